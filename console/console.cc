@@ -1,0 +1,320 @@
+#include "console/console.h"
+
+#include <cstring>
+
+#include "console/codes.h"
+
+TInputChannel InputChannel;
+TOutputChannel OutputChannel = {TStdHandle::Output, TChannelState::NotOpen, false, 0, {}};
+int32_t PendingIoError = 0;
+
+namespace {
+
+constexpr unsigned char EndOfFileByte = 0x1A;
+constexpr unsigned char LastBlankByte = 0x20;
+constexpr int32_t TokenCapacity = 32;
+constexpr int32_t NoByte = -1;
+
+const char* ProgramArgv0 = nullptr;
+
+// Writes out the whole buffer, continuing after short writes.  The buffer is
+// empty afterwards even when writing failed.  Returns 0 or the code.
+int32_t Flush(TOutputChannel& channel) {
+  int32_t code = 0;
+  for (int32_t done = 0; done < channel.Count;) {
+    const TIoResult result =
+        OsWrite(channel.Handle, channel.Buffer + done, channel.Count - done);
+    if (result.Error != 0) {
+      code = result.Error;
+      break;
+    }
+    done += result.Count;
+  }
+  channel.Count = 0;
+  return code;
+}
+
+// Copies bytes into the buffer, writing it out each time it is full.
+// Returns 0 or the code of the last failed write.
+int32_t Append(TOutputChannel& channel, const unsigned char* data, int32_t size) {
+  int32_t code = 0;
+  while (size > 0) {
+    const int32_t room = ChannelBufferSize - channel.Count;
+    const int32_t taken = size < room ? size : room;
+    std::memcpy(channel.Buffer + channel.Count, data, static_cast<size_t>(taken));
+    channel.Count += taken;
+    data += taken;
+    size -= taken;
+    if (channel.Count == ChannelBufferSize) {
+      if (const int32_t failed = Flush(channel)) code = failed;
+    }
+  }
+  return code;
+}
+
+int32_t Append(TOutputChannel& channel, std::string_view text) {
+  return Append(channel, reinterpret_cast<const unsigned char*>(text.data()),
+                static_cast<int32_t>(text.size()));
+}
+
+// Opens standard output on first use.  A failed opening sticks: every later
+// write fails with the same code without asking the system again.
+bool OutputReady() {
+  if (OutputChannel.State == TChannelState::NotOpen) {
+    OutputChannel.State =
+        OsOpenHandle(TStdHandle::Output, OutputChannel.IsTerminal) == 0
+            ? TChannelState::Open
+            : TChannelState::Failed;
+  }
+  if (OutputChannel.State == TChannelState::Open) return true;
+  PendingIoError = IoOutputNotOpen;
+  return false;
+}
+
+void WriteBytes(const unsigned char* data, int32_t size) {
+  if (!OutputReady()) return;
+  if (const int32_t code = Append(OutputChannel, data, size)) PendingIoError = code;
+}
+
+bool InputReady() {
+  if (InputChannel.State == TChannelState::NotOpen) {
+    bool isTerminal = false;
+    InputChannel.State = OsOpenHandle(TStdHandle::Input, isTerminal) == 0
+                             ? TChannelState::Open
+                             : TChannelState::Failed;
+  }
+  if (InputChannel.State == TChannelState::Open) return true;
+  PendingIoError = IoInputNotOpen;
+  return false;
+}
+
+// The next input byte, left unread, or NoByte at end of input.  A failed read
+// also gives NoByte, with its code pending; only end of input sticks.
+int32_t PeekByte() {
+  TInputChannel& in = InputChannel;
+  if (in.AtEnd) return NoByte;
+  if (in.Position == in.Count) {
+    if (!InputReady()) return NoByte;
+    const TIoResult result = OsRead(TStdHandle::Input, in.Buffer, ChannelBufferSize);
+    if (result.Error != 0) {
+      PendingIoError = result.Error;
+      return NoByte;
+    }
+    if (result.Count == 0) {
+      in.AtEnd = true;
+      return NoByte;
+    }
+    in.Position = 0;
+    in.Count = result.Count;
+  }
+  const unsigned char byte = in.Buffer[in.Position];
+  if (byte == EndOfFileByte) {
+    in.AtEnd = true;
+    return NoByte;
+  }
+  return byte;
+}
+
+void DropByte() { ++InputChannel.Position; }
+
+int32_t HexDigitValue(unsigned char byte) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  return -1;
+}
+
+// Converts a whole token: an optional sign, then hexadecimal digits after
+// "$", "x", "X", "0x" or "0X", or else decimal digits.  Returns false when the
+// token does not match or its value does not fit in 32 bits.
+bool ParseToken(const unsigned char* token, int32_t length, int32_t& value) {
+  const unsigned char* at = token;
+  const unsigned char* const end = token + length;
+  const bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+
+  bool hexadecimal = false;
+  if (at < end && (*at == '$' || *at == 'x' || *at == 'X')) {
+    ++at;
+    hexadecimal = true;
+  } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+    at += 2;
+    hexadecimal = true;
+  }
+  if (at == end) return false;
+
+  uint32_t magnitude = 0;
+  if (hexadecimal) {
+    for (; at < end; ++at) {
+      const int32_t digit = HexDigitValue(*at);
+      if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
+      magnitude = magnitude * 16 + static_cast<uint32_t>(digit);
+    }
+  } else {
+    for (; at < end; ++at) {
+      if (*at < '0' || *at > '9' || magnitude > 214748364u) return false;
+      magnitude = magnitude * 10 + static_cast<uint32_t>(*at - '0');
+    }
+    if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+  }
+  // Two's complement wrap-around: $FFFFFFFF is -1, -2147483648 fits.
+  value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+  return true;
+}
+
+// Writes value's decimal digits, with "-" before a negative one, so that they
+// end just before end.  Returns where they begin.
+char* FormatDecimal(int32_t value, char* end) {
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  return at;
+}
+
+std::string_view MessageOf(int32_t code, char (&scratch)[32]) {
+  switch (code) {
+    case IoFileNotFound: return "File not found";
+    case IoTooManyOpenFiles: return "Too many open files";
+    case IoAccessDenied: return "File access denied";
+    case IoReadBeyondEnd: return "Read beyond end of file";
+    case IoDiskFull: return "Disk full";
+    case IoInvalidNumber: return "Invalid numeric input";
+    default: break;
+  }
+  constexpr std::string_view prefix = "I/O error ";
+  char* const end = scratch + sizeof scratch;
+  char* const digits = FormatDecimal(code, end);
+  char* const begin = digits - prefix.size();
+  std::memcpy(begin, prefix.data(), prefix.size());
+  return {begin, static_cast<size_t>(end - begin)};
+}
+
+}  // namespace
+
+void StartConsole(const char* argv0) {
+  ProgramArgv0 = argv0;
+  OsStartUp();
+}
+
+void WriteText(std::string_view text) {
+  WriteBytes(reinterpret_cast<const unsigned char*>(text.data()),
+             static_cast<int32_t>(text.size()));
+}
+
+void WriteInt(int32_t value, int32_t width) {
+  char text[11];
+  char* const end = text + sizeof text;
+  const char* const digits = FormatDecimal(value, end);
+  const int32_t length = static_cast<int32_t>(end - digits);
+  static constexpr unsigned char Spaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  for (int32_t pad = width - length; pad > 0; pad -= 16) {
+    WriteBytes(Spaces, pad < 16 ? pad : 16);
+  }
+  WriteBytes(reinterpret_cast<const unsigned char*>(digits), length);
+}
+
+void WriteLineEnd() {
+  WriteText("\r\n");
+  EndStatement();
+}
+
+void EndStatement() {
+  if (OutputChannel.State != TChannelState::Open || !OutputChannel.IsTerminal) return;
+  if (OutputChannel.Count == 0) return;
+  if (const int32_t code = Flush(OutputChannel)) PendingIoError = code;
+}
+
+int32_t ReadInt() {
+  int32_t byte;
+  while ((byte = PeekByte()) != NoByte && byte <= LastBlankByte) DropByte();
+  if (byte == NoByte) return 0;
+
+  unsigned char token[TokenCapacity];
+  int32_t length = 0;
+  do {
+    token[length++] = static_cast<unsigned char>(byte);
+    DropByte();
+  } while (length < TokenCapacity && (byte = PeekByte()) > LastBlankByte);
+
+  int32_t value = 0;
+  if (!ParseToken(token, length, value)) {
+    PendingIoError = IoInvalidNumber;
+    return 0;
+  }
+  return value;
+}
+
+// A CR needs no case of its own: CR LF ends the line at the LF, and after a
+// lone CR the next byte is looked at like any other.
+void SkipLine() {
+  TInputChannel& in = InputChannel;
+  while (PeekByte() != NoByte) {
+    const unsigned char* const begin = in.Buffer + in.Position;
+    const unsigned char* const end = in.Buffer + in.Count;
+    const unsigned char* at = begin;
+    while (at < end && *at != '\n' && *at != EndOfFileByte) ++at;
+    in.Position += static_cast<int32_t>(at - begin);
+    if (at < end && *at == '\n') {
+      DropByte();
+      return;
+    }
+  }
+}
+
+bool InputAtEnd() { return InputChannel.AtEnd; }
+
+int32_t TakeIoError() {
+  const int32_t code = PendingIoError;
+  PendingIoError = 0;
+  return code;
+}
+
+void CloseChannels() {
+  if (OutputChannel.State == TChannelState::Open) {
+    if (const int32_t code = Flush(OutputChannel)) PendingIoError = code;
+  }
+  OutputChannel.State = TChannelState::NotOpen;
+  InputChannel.State = TChannelState::NotOpen;
+}
+
+void HandleFatalError(const EInOutError& error) {
+  CloseChannels();
+  TakeIoError();  // nothing is left to report a failure of the last output to
+
+  char nameScratch[4096];
+  const TBytes name = OsProgramName(ProgramArgv0, nameScratch, sizeof nameScratch);
+  char location[8];
+  const uint32_t offset = OsImageOffset(error.Address);
+  for (int32_t i = 0; i < 8; ++i) {
+    location[i] = "0123456789ABCDEF"[(offset >> (28 - 4 * i)) & 0xF];
+  }
+  char messageScratch[32];
+  const std::string_view message = MessageOf(error.Code, messageScratch);
+  const bool addFullStop = !message.empty() && message.back() != '.';
+
+  // The module name is data, written as the bytes it is.
+  TOutputChannel report = {TStdHandle::Error, TChannelState::Open, false, 0, {}};
+  Append(report, "Exception EInOutError in module ");
+  Append(report, name.Size > 0 ? std::string_view(name.Data, static_cast<size_t>(name.Size))
+                               : std::string_view("star-matrix"));
+  Append(report, " at ");
+  Append(report, std::string_view(location, sizeof location));
+  Append(report, ".\r\n");
+  Append(report, message);
+  Append(report, addFullStop ? ".\r\n\r\n" : "\r\n\r\n");
+  Flush(report);
+  OsExit(1);
+}
+
+void RaiseIoError(int32_t code) {
+  PendingIoError = 0;
+  // The return address lies just after the call; one byte back is inside it,
+  // where a symbolizer finds the line of the check.
+  const char* const returnAddress = static_cast<const char*>(__builtin_return_address(0));
+  HandleFatalError(EInOutError{code, returnAddress - 1});
+}
