@@ -1,0 +1,483 @@
+// The built executable over real descriptors: files, pipes, pseudo-terminals,
+// devices and closed descriptors.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string Program = STAR_MATRIX_PATH;
+const std::string Prompt = "Zadej rozmer matice: ";
+const std::string FiveStar =
+    "Tisk matice\r\n"
+    "  1  0  1  0  1\r\n"
+    "  0  1  1  1  0\r\n"
+    "  1  1  1  1  1\r\n"
+    "  0  1  1  1  0\r\n"
+    "  1  0  1  0  1\r\n";
+
+std::string Report(const std::string& message, const std::string& module = "star-matrix") {
+  return "Exception EInOutError in module " + module + " at ########.\r\n" + message + "\r\n\r\n";
+}
+
+// The report with its location masked, after checking that the location is
+// eight upper-case hexadecimal digits.
+std::string Masked(std::string report) {
+  const size_t at = report.find(" at ");
+  if (at == std::string::npos || report.size() < at + 13) return report;
+  for (size_t i = at + 4; i < at + 12; ++i) {
+    if (!isdigit(report[i]) && !(report[i] >= 'A' && report[i] <= 'F')) return report;
+    report[i] = '#';
+  }
+  return report;
+}
+
+struct TPipe {
+  int Read = -1;
+  int Write = -1;
+  TPipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      Read = fds[0];
+      Write = fds[1];
+    }
+  }
+  ~TPipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (Read >= 0) close(Read);
+    Read = -1;
+  }
+  void CloseWrite() {
+    if (Write >= 0) close(Write);
+    Write = -1;
+  }
+};
+
+// A descriptor closed with this object.
+struct TFd {
+  int Fd;
+  explicit TFd(int fd) : Fd(fd) {}
+  ~TFd() {
+    if (Fd >= 0) close(Fd);
+  }
+};
+
+int TemporaryFile() {
+  char path[] = "/tmp/star-matrix-test-XXXXXX";
+  const int fd = mkostemp(path, O_CLOEXEC);
+  unlink(path);
+  return fd;
+}
+
+std::string ContentsOf(int fd) {
+  std::string text;
+  char chunk[65536];
+  ssize_t count;
+  for (off_t at = 0; (count = pread(fd, chunk, sizeof chunk, at)) > 0; at += count) {
+    text.append(chunk, static_cast<size_t>(count));
+  }
+  return text;
+}
+
+// Starts the program with these descriptors as 0, 1 and 2 (-1: closed) and
+// SIGPIPE at its default, as a shell would.
+pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Program},
+            const std::string& executable = Program) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int sources[3] = {in, out, err};
+  int moved[3];
+  for (int i = 0; i < 3; ++i) moved[i] = sources[i] < 0 ? -1 : fcntl(sources[i], F_DUPFD_CLOEXEC, 10);
+  for (int i = 0; i < 3; ++i) {
+    if (moved[i] < 0) {
+      close(i);
+    } else {
+      dup2(moved[i], i);
+    }
+  }
+  signal(SIGPIPE, SIG_DFL);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execve(executable.c_str(), args.data(), environ);
+  _exit(127);
+}
+
+struct TExit {
+  int Status;  // 128 + signal when killed by one
+  long MaxRssKiB;
+};
+
+TExit Wait(pid_t pid) {
+  int status = 0;
+  rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+// Reads everything from fd until its writers have gone.
+std::string Drain(int fd) {
+  std::string text;
+  char chunk[65536];
+  ssize_t count;
+  while ((count = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(count));
+  return text;
+}
+
+// Reads from fd until want bytes have come or the time is up.
+std::string ReadAtLeast(int fd, size_t want, int milliseconds = 5000) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (text.size() < want && std::chrono::steady_clock::now() < deadline) {
+    pollfd entry = {fd, POLLIN, 0};
+    if (poll(&entry, 1, 50) <= 0) continue;
+    char chunk[65536];
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count <= 0) break;
+    text.append(chunk, static_cast<size_t>(count));
+  }
+  return text;
+}
+
+struct TOutcome {
+  std::string Out;
+  std::string Err;  // with the location masked
+  int Status;
+  long MaxRssKiB;
+};
+
+// Runs the program with input written to its standard input by a feeder, and
+// its standard output and error read from pipes.
+TOutcome RunFed(const std::function<void(int)>& feed, const std::vector<std::string>& argv = {Program},
+                const std::string& executable = Program) {
+  TPipe in;
+  TPipe out;
+  TPipe err;
+  const pid_t pid = Start(in.Read, out.Write, err.Write, argv, executable);
+  in.CloseRead();
+  out.CloseWrite();
+  err.CloseWrite();
+  std::thread feeder([&] {
+    feed(in.Write);
+    in.CloseWrite();
+  });
+  std::string errText;
+  std::thread errReader([&] { errText = Drain(err.Read); });
+  const std::string outText = Drain(out.Read);
+  errReader.join();
+  feeder.join();
+  const TExit exit = Wait(pid);
+  return {outText, Masked(errText), exit.Status, exit.MaxRssKiB};
+}
+
+void WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t count = write(fd, text.data() + done, text.size() - done);
+    if (count <= 0) return;
+    done += static_cast<size_t>(count);
+  }
+}
+
+TOutcome RunPiped(const std::string& input, const std::vector<std::string>& argv = {Program},
+             const std::string& executable = Program) {
+  return RunFed([&](int fd) { WriteAll(fd, input); }, argv, executable);
+}
+
+// Runs the program with the given descriptors for standard input and output
+// and a pipe for standard error.
+TOutcome RunOn(int in, int out) {
+  TPipe err;
+  const pid_t pid = Start(in, out, err.Write);
+  err.CloseWrite();
+  const std::string errText = Drain(err.Read);
+  const TExit exit = Wait(pid);
+  return {"", Masked(errText), exit.Status, exit.MaxRssKiB};
+}
+
+class StarMatrixTest : public testing::Test {
+ protected:
+  // The test process itself must survive writing to a program that has gone.
+  static void SetUpTestSuite() { signal(SIGPIPE, SIG_IGN); }
+};
+
+TEST_F(StarMatrixTest, DialogueToAFileAndToAPipeIsByteExact) {
+  const std::string input = "4\n5\n\n";
+  const TOutcome piped = RunPiped(input);
+  EXPECT_EQ(piped.Out, Prompt + Prompt + FiveStar);
+  EXPECT_EQ(piped.Err, "");
+  EXPECT_EQ(piped.Status, 0);
+
+  const TFd in(TemporaryFile());
+  const TFd out(TemporaryFile());
+  ASSERT_EQ(pwrite(in.Fd, input.data(), input.size(), 0), static_cast<ssize_t>(input.size()));
+  const TOutcome filed = RunOn(in.Fd, out.Fd);
+  EXPECT_EQ(ContentsOf(out.Fd), Prompt + Prompt + FiveStar);
+  EXPECT_EQ(filed.Err, "");
+  EXPECT_EQ(filed.Status, 0);
+}
+
+TEST_F(StarMatrixTest, EndOfInputAtEachPointOfTheDialogue) {
+  const std::string beyondEnd = Report("Read beyond end of file.");
+  const struct {
+    std::string Input;
+    std::string Out;
+    std::string Err;
+    int Status;
+  } cases[] = {
+      {"", Prompt, beyondEnd, 1},
+      {"\n  \n", Prompt, beyondEnd, 1},
+      {"4", Prompt, beyondEnd, 1},
+      {"4\n", Prompt + Prompt, beyondEnd, 1},
+      {"abc", Prompt, beyondEnd, 1},
+      {"\x1a" "5\n\n", Prompt, beyondEnd, 1},
+      {"5", Prompt + FiveStar, "", 0},
+      {"5\n", Prompt + FiveStar, "", 0},
+      {"5\n\x1a", Prompt + FiveStar, "", 0},
+      {"5\r\n\r\n", Prompt + FiveStar, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Input);
+    const TOutcome outcome = RunPiped(c.Input);
+    EXPECT_EQ(outcome.Out, c.Out);
+    EXPECT_EQ(outcome.Err, c.Err);
+    EXPECT_EQ(outcome.Status, c.Status);
+  }
+}
+
+// Waits for the program to block in the final wait, then checks that what
+// has reached the output so far is the whole 128-byte blocks only.
+TEST_F(StarMatrixTest, FilesAndPipesGetWholeBlocksAndTheRestAtExit) {
+  const size_t total = Prompt.size() + 13 + 99 * (3 * 99 + 2);
+  const size_t blocks = total / 128 * 128;
+  ASSERT_EQ(total, 29635u);
+
+  TPipe in;
+  TPipe out;
+  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  const pid_t pid = Start(in.Read, out.Write, err.Fd);
+  in.CloseRead();
+  out.CloseWrite();
+  WriteAll(in.Write, "99\n");
+  std::string seen = ReadAtLeast(out.Read, blocks);
+  EXPECT_EQ(seen.size(), blocks);
+  seen += ReadAtLeast(out.Read, blocks + 1, 300);  // nothing more while it waits
+  EXPECT_EQ(seen.size(), blocks);
+  WriteAll(in.Write, "\n");
+  seen += Drain(out.Read);
+  EXPECT_EQ(seen.size(), total);
+  EXPECT_EQ(Wait(pid).Status, 0);
+
+  const TFd file(TemporaryFile());
+  TPipe fileIn;
+  const pid_t filePid = Start(fileIn.Read, file.Fd, err.Fd);
+  fileIn.CloseRead();
+  WriteAll(fileIn.Write, "99\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  struct stat status = {};
+  while (fstat(file.Fd, &status) == 0 && static_cast<size_t>(status.st_size) < blocks &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  fstat(file.Fd, &status);
+  EXPECT_EQ(static_cast<size_t>(status.st_size), blocks);
+  fileIn.CloseWrite();
+  EXPECT_EQ(Wait(filePid).Status, 0);
+  EXPECT_EQ(ContentsOf(file.Fd).size(), total);
+}
+
+TEST_F(StarMatrixTest, ATerminalShowsEachStatementAtOnce) {
+  int master = -1;
+  int slave = -1;
+  termios raw = {};
+  cfmakeraw(&raw);  // no echo and no LF to CR LF, so the bytes stay the program's
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  const TFd masterFd(master);
+  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  const pid_t pid = Start(slave, slave, err.Fd);
+  close(slave);
+
+  EXPECT_EQ(ReadAtLeast(master, Prompt.size()), Prompt);  // before anything is typed
+  WriteAll(master, "4\n");
+  EXPECT_EQ(ReadAtLeast(master, Prompt.size()), Prompt);
+  WriteAll(master, "5\n");
+  EXPECT_EQ(ReadAtLeast(master, FiveStar.size()), FiveStar);  // before the final Enter
+  WriteAll(master, "\n");
+  EXPECT_EQ(Wait(pid).Status, 0);
+}
+
+TEST_F(StarMatrixTest, UnusableOutputEndsTheRunWithAReport) {
+  const TFd in(TemporaryFile());
+  ASSERT_EQ(pwrite(in.Fd, "5\n\n", 3, 0), 3);
+  int master = -1;
+  int hungUp = -1;
+  ASSERT_EQ(openpty(&master, &hungUp, nullptr, nullptr, nullptr), 0);
+  close(master);
+  fcntl(hungUp, F_SETFD, FD_CLOEXEC);
+  const TFd hungUpFd(hungUp);
+  const TFd devFull(open("/dev/full", O_WRONLY | O_CLOEXEC));
+  const struct {
+    const char* Name;
+    int Out;
+    std::string Message;
+  } cases[] = {
+      {"closed", -1, "I/O error 105."},
+      {"/dev/full", devFull.Fd, "Disk full."},
+      {"hung-up terminal", hungUp, "I/O error 1005."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    lseek(in.Fd, 0, SEEK_SET);
+    const TOutcome outcome = RunOn(in.Fd, c.Out);
+    EXPECT_EQ(outcome.Err, Report(c.Message));
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(lseek(in.Fd, 0, SEEK_CUR), 0);  // the first prompt failed: nothing read
+  }
+}
+
+TEST_F(StarMatrixTest, AReaderThatHasGoneIsAFailureNotASignal) {
+  for (const std::string input : {"99\n\n", "1\n\n"}) {  // mid-run, and only at the end
+    SCOPED_TRACE(input);
+    TPipe in;
+    TPipe out;
+    TPipe err;
+    out.CloseRead();
+    const pid_t pid = Start(in.Read, out.Write, err.Write);
+    in.CloseRead();
+    out.CloseWrite();
+    err.CloseWrite();
+    WriteAll(in.Write, input);
+    in.CloseWrite();
+    EXPECT_EQ(Masked(Drain(err.Read)), Report("I/O error 32."));
+    EXPECT_EQ(Wait(pid).Status, 1);
+  }
+}
+
+TEST_F(StarMatrixTest, UnreadableInputEndsTheRunAfterThreePrompts) {
+  const TFd directory(open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const struct {
+    const char* Name;
+    int In;
+    std::string Message;
+  } cases[] = {{"closed", -1, "I/O error 104."}, {"directory", directory.Fd, "I/O error 21."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TFd out(TemporaryFile());
+    const TOutcome outcome = RunOn(c.In, out.Fd);
+    EXPECT_EQ(ContentsOf(out.Fd), Prompt + Prompt + Prompt);
+    EXPECT_EQ(outcome.Err, Report(c.Message));
+    EXPECT_EQ(outcome.Status, 1);
+  }
+}
+
+TEST_F(StarMatrixTest, ReportNamesTheModuleAsTheFileSystemHasIt) {
+  char directory[] = "/tmp/star-matrix-name-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string name = "star %s %n %p matrix%";
+  const std::string copy = std::string(directory) + "/" + name;
+  {
+    std::ifstream source(Program, std::ios::binary);
+    std::ofstream target(copy, std::ios::binary);
+    target << source.rdbuf();
+  }
+  chmod(copy.c_str(), 0755);
+  const TOutcome renamed = RunPiped("", {copy}, copy);
+  EXPECT_EQ(renamed.Err, Report("Read beyond end of file.", name));
+  EXPECT_EQ(renamed.Status, 1);
+  unlink(copy.c_str());
+  rmdir(directory);
+
+  const TOutcome noArgv = RunPiped("", {}, Program);
+  EXPECT_EQ(noArgv.Out, Prompt);
+  EXPECT_EQ(noArgv.Err, Report("Read beyond end of file."));
+  EXPECT_EQ(noArgv.Status, 1);
+  EXPECT_EQ(RunPiped("5\n\n", {}, Program).Status, 0);
+}
+
+TEST_F(StarMatrixTest, ReportLocationLeadsToTheSourceLineOfTheCheck) {
+  if (system("command -v addr2line >/dev/null 2>&1") != 0) GTEST_SKIP() << "no addr2line";
+  TPipe err;
+  const pid_t pid = Start(-1, -1, err.Write);
+  err.CloseWrite();
+  const std::string report = Drain(err.Read);
+  Wait(pid);
+  const size_t at = report.find(" at ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string command = "addr2line -i -e '" + Program + "' 0x" + report.substr(at + 4, 8);
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  // With -i the inlined check shows the line in the code that called it.
+  std::string lines;
+  char line[4096];
+  while (fgets(line, sizeof line, pipe) != nullptr) lines += line;
+  pclose(pipe);
+  EXPECT_NE(lines.find("read_size.cc"), std::string::npos) << lines;
+}
+
+// The program's own peak resident memory (the rusage of a child also counts
+// the forked test process before exec).
+long PeakRssKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Feeds the answer line, waits until the matrix is out (the line has been
+// dropped), and reads the program's peak memory while it waits for Enter.
+long PeakRssAfterAnswer(const std::function<void(int)>& answer) {
+  TPipe in;
+  TPipe out;
+  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  const pid_t pid = Start(in.Read, out.Write, err.Fd);
+  in.CloseRead();
+  out.CloseWrite();
+  answer(in.Write);
+  ReadAtLeast(out.Read, 128);
+  const long peak = PeakRssKiB(pid);
+  in.CloseWrite();
+  Drain(out.Read);
+  EXPECT_EQ(Wait(pid).Status, 0);
+  return peak;
+}
+
+TEST_F(StarMatrixTest, AHugeAnswerLineCostsNoMemory) {
+  const long small = PeakRssAfterAnswer([](int fd) { WriteAll(fd, "7 x\n"); });
+  const std::string chunk(1 << 20, 'x');
+  const long huge = PeakRssAfterAnswer([&](int fd) {
+    WriteAll(fd, "7 ");
+    for (int i = 0; i < 256; ++i) WriteAll(fd, chunk);
+    WriteAll(fd, "\n");
+  });
+  ASSERT_GT(small, 0);
+  // Shared-library pages faulted in around each other vary by some hundred
+  // KiB between runs; a line kept in memory would add 256 MiB.
+  EXPECT_LE(huge, small + 512);
+  RecordProperty("PeakRssKiB", std::to_string(huge));
+}
+
+}  // namespace
