@@ -328,6 +328,26 @@ TEST_F(StarMatrixTest, ATerminalShowsEachStatementAtOnce) {
   EXPECT_EQ(Wait(pid).Status, 0);
 }
 
+TEST_F(StarMatrixTest, ATerminalThatHangsUpWhileAskingEndsTheRun) {
+  int master = -1;
+  int slave = -1;
+  termios raw = {};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  TPipe err;
+  const pid_t pid = Start(slave, slave, err.Write);
+  close(slave);
+  err.CloseWrite();
+  EXPECT_EQ(ReadAtLeast(master, Prompt.size()), Prompt);
+  // The terminal goes away while the program waits for an answer: the read
+  // sees end of input, so no prompt is written into the dead terminal.
+  close(master);
+  EXPECT_EQ(Masked(Drain(err.Read)), Report("Read beyond end of file."));
+  EXPECT_EQ(Wait(pid).Status, 1);
+}
+
 TEST_F(StarMatrixTest, UnusableOutputEndsTheRunWithAReport) {
   const TFd in(TemporaryFile());
   ASSERT_EQ(pwrite(in.Fd, "5\n\n", 3, 0), 3);
