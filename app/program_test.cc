@@ -4,19 +4,11 @@
 
 #include <string>
 
+#include "app/dialogue_texts_test.h"
 #include "console/console.h"
 #include "console/os-fake.h"
 
 namespace {
-
-const std::string Prompt = "Zadej rozmer matice: ";
-const std::string FiveStar =
-    "Tisk matice\r\n"
-    "  1  0  1  0  1\r\n"
-    "  0  1  1  1  0\r\n"
-    "  1  1  1  1  1\r\n"
-    "  0  1  1  1  0\r\n"
-    "  1  0  1  0  1\r\n";
 
 class ProgramTest : public testing::Test {
  protected:

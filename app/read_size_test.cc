@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogue_texts_test.h"
 #include "console/codes.h"
 #include "console/console.h"
 #include "console/os-fake.h"
 
 namespace {
-
-constexpr std::string_view Prompt = "Zadej rozmer matice: ";
 
 class ReadSizeTest : public testing::Test {
  protected:
@@ -133,7 +132,7 @@ TEST_F(ReadSizeTest, OnATerminalThePromptIsOutBeforeTheFirstRead) {
   Fake.Input = "4\n7\n";
   EXPECT_EQ(Ask(), 0);
   EXPECT_EQ(Fake.Log.substr(0, 2), "wr");
-  EXPECT_EQ(Fake.Output, std::string(Prompt));
+  EXPECT_EQ(Fake.Output, Prompt);
 }
 
 }  // namespace

@@ -21,18 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialogue_texts_test.h"
+#include "console/posix_test_support.h"
+
 namespace {
 
 const std::string Program = STAR_MATRIX_PATH;
-const std::string Prompt = "Zadej rozmer matice: ";
-const std::string FiveStar =
-    "Tisk matice\r\n"
-    "  1  0  1  0  1\r\n"
-    "  0  1  1  1  0\r\n"
-    "  1  1  1  1  1\r\n"
-    "  0  1  1  1  0\r\n"
-    "  1  0  1  0  1\r\n";
-
 std::string Report(const std::string& message, const std::string& module = "star-matrix") {
   return "Exception EInOutError in module " + module + " at ########.\r\n" + message + "\r\n\r\n";
 }
@@ -48,39 +42,6 @@ std::string Masked(std::string report) {
   }
   return report;
 }
-
-struct TPipe {
-  int Read = -1;
-  int Write = -1;
-  TPipe() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) == 0) {
-      Read = fds[0];
-      Write = fds[1];
-    }
-  }
-  ~TPipe() {
-    CloseRead();
-    CloseWrite();
-  }
-  void CloseRead() {
-    if (Read >= 0) close(Read);
-    Read = -1;
-  }
-  void CloseWrite() {
-    if (Write >= 0) close(Write);
-    Write = -1;
-  }
-};
-
-// A descriptor closed with this object.
-struct TFd {
-  int Fd;
-  explicit TFd(int fd) : Fd(fd) {}
-  ~TFd() {
-    if (Fd >= 0) close(Fd);
-  }
-};
 
 int TemporaryFile() {
   char path[] = "/tmp/star-matrix-test-XXXXXX";
@@ -122,6 +83,17 @@ pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Pr
   execve(executable.c_str(), args.data(), environ);
   _exit(127);
 }
+
+// A running program with pipes on its standard input and output.
+struct TLiveRun {
+  TPipe In;
+  TPipe Out;
+  pid_t Pid;
+  explicit TLiveRun(int err) : Pid(Start(In.Read, Out.Write, err)) {
+    In.CloseRead();
+    Out.CloseWrite();
+  }
+};
 
 struct TExit {
   int Status;  // 128 + signal when killed by one
@@ -271,21 +243,17 @@ TEST_F(StarMatrixTest, FilesAndPipesGetWholeBlocksAndTheRestAtExit) {
   const size_t blocks = total / 128 * 128;
   ASSERT_EQ(total, 29635u);
 
-  TPipe in;
-  TPipe out;
   const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
-  const pid_t pid = Start(in.Read, out.Write, err.Fd);
-  in.CloseRead();
-  out.CloseWrite();
-  WriteAll(in.Write, "99\n");
-  std::string seen = ReadAtLeast(out.Read, blocks);
+  TLiveRun run(err.Fd);
+  WriteAll(run.In.Write, "99\n");
+  std::string seen = ReadAtLeast(run.Out.Read, blocks);
   EXPECT_EQ(seen.size(), blocks);
-  seen += ReadAtLeast(out.Read, blocks + 1, 300);  // nothing more while it waits
+  seen += ReadAtLeast(run.Out.Read, blocks + 1, 300);  // nothing more while it waits
   EXPECT_EQ(seen.size(), blocks);
-  WriteAll(in.Write, "\n");
-  seen += Drain(out.Read);
+  WriteAll(run.In.Write, "\n");
+  seen += Drain(run.Out.Read);
   EXPECT_EQ(seen.size(), total);
-  EXPECT_EQ(Wait(pid).Status, 0);
+  EXPECT_EQ(Wait(run.Pid).Status, 0);
 
   const TFd file(TemporaryFile());
   TPipe fileIn;
@@ -470,18 +438,14 @@ long PeakRssKiB(pid_t pid) {
 // Feeds the answer line, waits until the matrix is out (the line has been
 // dropped), and reads the program's peak memory while it waits for Enter.
 long PeakRssAfterAnswer(const std::function<void(int)>& answer) {
-  TPipe in;
-  TPipe out;
   const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
-  const pid_t pid = Start(in.Read, out.Write, err.Fd);
-  in.CloseRead();
-  out.CloseWrite();
-  answer(in.Write);
-  ReadAtLeast(out.Read, 128);
-  const long peak = PeakRssKiB(pid);
-  in.CloseWrite();
-  Drain(out.Read);
-  EXPECT_EQ(Wait(pid).Status, 0);
+  TLiveRun run(err.Fd);
+  answer(run.In.Write);
+  ReadAtLeast(run.Out.Read, 128);
+  const long peak = PeakRssKiB(run.Pid);
+  run.In.CloseWrite();
+  Drain(run.Out.Read);
+  EXPECT_EQ(Wait(run.Pid).Status, 0);
   return peak;
 }
 

@@ -16,6 +16,7 @@
 
 #include "console/codes.h"
 #include "console/os.h"
+#include "console/posix_test_support.h"
 
 namespace {
 
@@ -35,30 +36,6 @@ auto WithStandard(TStdHandle handle, int fd, TBody body) {
   close(saved);
   return result;
 }
-
-struct TPipe {
-  int Read = -1;
-  int Write = -1;
-  TPipe() {
-    int fds[2];
-    if (pipe(fds) == 0) {
-      Read = fds[0];
-      Write = fds[1];
-    }
-  }
-  ~TPipe() {
-    CloseRead();
-    CloseWrite();
-  }
-  void CloseRead() {
-    if (Read >= 0) close(Read);
-    Read = -1;
-  }
-  void CloseWrite() {
-    if (Write >= 0) close(Write);
-    Write = -1;
-  }
-};
 
 double CpuSecondsOfThisThread() {
   rusage usage;
