@@ -111,7 +111,9 @@ TBytes OsProgramName(const char* argv0, char* scratch, int32_t capacity) {
 }
 
 uint32_t OsImageOffset(const void* address) {
-  return static_cast<uint32_t>(static_cast<const char*>(address) - __executable_start);
+  // Images are far smaller than 4 GiB; the low 32 bits are the whole offset.
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
+                               reinterpret_cast<uintptr_t>(__executable_start));
 }
 
 void OsExit(int32_t status) { _exit(status); }
