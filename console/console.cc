@@ -57,18 +57,21 @@ int32_t Append(TOutputChannel& channel, std::string_view text) {
                 static_cast<int32_t>(text.size()));
 }
 
-// Opens standard output on first use.  A failed opening sticks: every later
-// write fails with the same code without asking the system again.
-bool OutputReady() {
-  if (OutputChannel.State == TChannelState::NotOpen) {
-    OutputChannel.State =
-        OsOpenHandle(TStdHandle::Output, OutputChannel.IsTerminal) == 0
-            ? TChannelState::Open
-            : TChannelState::Failed;
+// Opens a channel on its first use.  A failed opening sticks: every later
+// use fails with the same code without asking the system again.
+bool ChannelReady(TChannelState& state, TStdHandle handle, bool& isTerminal,
+                  int32_t notOpenCode) {
+  if (state == TChannelState::NotOpen) {
+    state = OsOpenHandle(handle, isTerminal) == 0 ? TChannelState::Open : TChannelState::Failed;
   }
-  if (OutputChannel.State == TChannelState::Open) return true;
-  PendingIoError = IoOutputNotOpen;
+  if (state == TChannelState::Open) return true;
+  PendingIoError = notOpenCode;
   return false;
+}
+
+bool OutputReady() {
+  return ChannelReady(OutputChannel.State, TStdHandle::Output, OutputChannel.IsTerminal,
+                      IoOutputNotOpen);
 }
 
 void WriteBytes(const unsigned char* data, int32_t size) {
@@ -77,15 +80,8 @@ void WriteBytes(const unsigned char* data, int32_t size) {
 }
 
 bool InputReady() {
-  if (InputChannel.State == TChannelState::NotOpen) {
-    bool isTerminal = false;
-    InputChannel.State = OsOpenHandle(TStdHandle::Input, isTerminal) == 0
-                             ? TChannelState::Open
-                             : TChannelState::Failed;
-  }
-  if (InputChannel.State == TChannelState::Open) return true;
-  PendingIoError = IoInputNotOpen;
-  return false;
+  bool isTerminal = false;  // only output cares
+  return ChannelReady(InputChannel.State, TStdHandle::Input, isTerminal, IoInputNotOpen);
 }
 
 // The next input byte, left unread, or NoByte at end of input.  A failed read

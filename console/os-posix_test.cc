@@ -32,8 +32,12 @@ auto WithStandard(TStdHandle handle, int fd, TBody body) {
     close(target);
   }
   auto result = body();
-  dup2(saved, target);
-  close(saved);
+  if (saved >= 0) {
+    dup2(saved, target);
+    close(saved);
+  } else {
+    close(target);  // it was closed before
+  }
   return result;
 }
 
