@@ -186,6 +186,17 @@ TOutcome RunOn(int in, int out) {
   return {"", Masked(errText), exit.Status, exit.MaxRssKiB};
 }
 
+// A pseudo-terminal with no echo and no LF to CR LF translation, so that
+// the master reads the program's bytes as they are.
+bool OpenRawTerminal(int& master, int& slave) {
+  termios raw = {};
+  cfmakeraw(&raw);
+  if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return false;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  return true;
+}
+
 class StarMatrixTest : public testing::Test {
  protected:
   // The test process itself must survive writing to a program that has gone.
@@ -277,11 +288,7 @@ TEST_F(StarMatrixTest, FilesAndPipesGetWholeBlocksAndTheRestAtExit) {
 TEST_F(StarMatrixTest, ATerminalShowsEachStatementAtOnce) {
   int master = -1;
   int slave = -1;
-  termios raw = {};
-  cfmakeraw(&raw);  // no echo and no LF to CR LF, so the bytes stay the program's
-  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  ASSERT_TRUE(OpenRawTerminal(master, slave));
   const TFd masterFd(master);
   const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
   const pid_t pid = Start(slave, slave, err.Fd);
@@ -296,14 +303,53 @@ TEST_F(StarMatrixTest, ATerminalShowsEachStatementAtOnce) {
   EXPECT_EQ(Wait(pid).Status, 0);
 }
 
+// Counts the program's writes to standard output under strace.
+TEST_F(StarMatrixTest, WritesAreOnePerStatementOnATerminalAndPerBlockElsewhere) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << strace;
+  int master = -1;
+  int slave = -1;
+  ASSERT_TRUE(OpenRawTerminal(master, slave));
+  const TFd masterFd(master);
+  const TFd slaveFd(slave);
+  const TFd file(TemporaryFile());
+  const TFd devNull(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  const struct {
+    const char* Name;
+    int Out;
+    std::string Input;
+    int Writes;
+  } cases[] = {
+      // Two prompts, the heading, 25 cells and 5 line ends.
+      {"pseudo-terminal", slave, "4\n5\n\n", 33},
+      {"/dev/null", devNull.Fd, "4\n5\n\n", 33},
+      // 29,635 bytes: 231 full blocks and the rest at exit.
+      {"file", file.Fd, "99\n\n", 232},
+  };
+  char log[] = "/tmp/star-matrix-strace-XXXXXX";
+  const TFd logFd(mkostemp(log, O_CLOEXEC));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TFd in(TemporaryFile());
+    ASSERT_EQ(pwrite(in.Fd, c.Input.data(), c.Input.size(), 0),
+              static_cast<ssize_t>(c.Input.size()));
+    const pid_t pid = Start(in.Fd, c.Out, devNull.Fd,
+                            {"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", log,
+                             Program},
+                            strace);
+    EXPECT_EQ(Wait(pid).Status, 0);  // the terminal holds the little it is sent
+    std::ifstream trace(log);
+    int writes = 0;
+    for (std::string line; std::getline(trace, line);) writes += line.rfind("write(1,", 0) == 0;
+    EXPECT_EQ(writes, c.Writes);
+  }
+  unlink(log);
+}
+
 TEST_F(StarMatrixTest, ATerminalThatHangsUpWhileAskingEndsTheRun) {
   int master = -1;
   int slave = -1;
-  termios raw = {};
-  cfmakeraw(&raw);
-  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  ASSERT_TRUE(OpenRawTerminal(master, slave));
   TPipe err;
   const pid_t pid = Start(slave, slave, err.Write);
   close(slave);
