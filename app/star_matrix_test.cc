@@ -438,6 +438,7 @@ TEST_F(StarMatrixTest, ReportNamesTheModuleAsTheFileSystemHasIt) {
   }
   chmod(copy.c_str(), 0755);
   const TOutcome renamed = RunPiped("", {copy}, copy);
+  EXPECT_EQ(renamed.Out, Prompt);
   EXPECT_EQ(renamed.Err, Report("Read beyond end of file.", name));
   EXPECT_EQ(renamed.Status, 1);
   unlink(copy.c_str());
@@ -481,33 +482,40 @@ long PeakRssKiB(pid_t pid) {
   return -1;
 }
 
+struct TAnswered {
+  long PeakRssKiB;
+  std::string Out;
+};
+
 // Feeds the answer line, waits until the matrix is out (the line has been
 // dropped), and reads the program's peak memory while it waits for Enter.
-long PeakRssAfterAnswer(const std::function<void(int)>& answer) {
+TAnswered PeakRssAfterAnswer(const std::function<void(int)>& answer) {
   const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
   TLiveRun run(err.Fd);
   answer(run.In.Write);
-  ReadAtLeast(run.Out.Read, 128);
+  std::string out = ReadAtLeast(run.Out.Read, 128);
   const long peak = PeakRssKiB(run.Pid);
   run.In.CloseWrite();
-  Drain(run.Out.Read);
+  out += Drain(run.Out.Read);
   EXPECT_EQ(Wait(run.Pid).Status, 0);
-  return peak;
+  return {peak, out};
 }
 
 TEST_F(StarMatrixTest, AHugeAnswerLineCostsNoMemory) {
-  const long small = PeakRssAfterAnswer([](int fd) { WriteAll(fd, "7 x\n"); });
+  const TAnswered small = PeakRssAfterAnswer([](int fd) { WriteAll(fd, "7 x\n"); });
   const std::string chunk(1 << 20, 'x');
-  const long huge = PeakRssAfterAnswer([&](int fd) {
+  const TAnswered huge = PeakRssAfterAnswer([&](int fd) {
     WriteAll(fd, "7 ");
     for (int i = 0; i < 256; ++i) WriteAll(fd, chunk);
     WriteAll(fd, "\n");
   });
-  ASSERT_GT(small, 0);
+  ASSERT_GT(small.PeakRssKiB, 0);
+  EXPECT_EQ(small.Out.size(), Prompt.size() + 13 + 7 * 23);
+  EXPECT_EQ(huge.Out, small.Out);
   // Shared-library pages faulted in around each other vary by some hundred
   // KiB between runs; a line kept in memory would add 256 MiB.
-  EXPECT_LE(huge, small + 512);
-  RecordProperty("PeakRssKiB", std::to_string(huge));
+  EXPECT_LE(huge.PeakRssKiB, small.PeakRssKiB + 512);
+  RecordProperty("PeakRssKiB", std::to_string(huge.PeakRssKiB));
 }
 
 }  // namespace

@@ -112,23 +112,27 @@ void Feed(const std::string& input, std::vector<int32_t> limits) {
   for (const int32_t limit : limits) Fake.Reads.push_back({limit, 0});
 }
 
+// Read schedules for input of this size: everything at once, one byte at a
+// time, and every split into two reads.
+std::vector<std::vector<int32_t>> Schedules(size_t size) {
+  std::vector<std::vector<int32_t>> schedules = {{}, std::vector<int32_t>(size, 1)};
+  for (int32_t at = 1; at < static_cast<int32_t>(size); ++at) schedules.push_back({at});
+  return schedules;
+}
+
 TEST_F(ConsoleTest, ReadIntTakesOneTokenWhereverReadsSplitTheInput) {
+  // Leading blanks also push the token across the end of a full 128-byte
+  // refill at every offset.
+  std::vector<size_t> pads = {0};
+  for (size_t pad = ChannelBufferSize - 34; pad <= ChannelBufferSize; ++pad) pads.push_back(pad);
   for (const TReadCase& c : ReadCases()) {
-    // Every split into two reads, then the token pushed across the end of a
-    // full 128-byte refill by leading blanks.
-    std::vector<std::vector<int32_t>> schedules = {{}};
-    for (int32_t at = 1; at < static_cast<int32_t>(c.Input.size()); ++at) {
-      schedules.push_back({at});
-    }
-    std::vector<size_t> pads = {0};
-    for (size_t pad = ChannelBufferSize - 34; pad <= ChannelBufferSize; ++pad) pads.push_back(pad);
     for (const size_t pad : pads) {
-      for (const std::vector<int32_t>& schedule : schedules) {
+      const std::string input = std::string(pad, ' ') + c.Input;
+      for (const std::vector<int32_t>& schedule : Schedules(input.size())) {
         SCOPED_TRACE(testing::Message() << "input \"" << c.Input << "\", pad " << pad
-                                        << ", first read " << (schedule.empty() ? 0 : schedule[0]));
-        std::vector<int32_t> limits = schedule;
-        if (!limits.empty()) limits[0] += static_cast<int32_t>(pad);
-        Feed(std::string(pad, ' ') + c.Input, limits);
+                                        << ", reads " << schedule.size() << " from "
+                                        << (schedule.empty() ? 0 : schedule[0]));
+        Feed(input, schedule);
         EXPECT_EQ(ReadInt(), c.Value);
         EXPECT_EQ(TakeIoError(), c.Code);
         EXPECT_EQ(Consumed(), pad + c.Consumed);
@@ -150,9 +154,10 @@ TEST_F(ConsoleTest, SkipLineDropsThroughTheFirstLineFeed) {
       {"ab\r", 3, true},
   };
   for (const auto& c : cases) {
-    for (int32_t at = 0; at < static_cast<int32_t>(c.Input.size()); ++at) {
-      SCOPED_TRACE(testing::Message() << "input \"" << c.Input << "\", first read " << at);
-      Feed(c.Input, at == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{at});
+    for (const std::vector<int32_t>& schedule : Schedules(c.Input.size())) {
+      SCOPED_TRACE(testing::Message() << "input \"" << c.Input << "\", reads " << schedule.size()
+                                      << " from " << (schedule.empty() ? 0 : schedule[0]));
+      Feed(c.Input, schedule);
       SkipLine();
       EXPECT_EQ(Consumed(), c.Consumed);
       EXPECT_EQ(InputAtEnd(), c.AtEnd);
