@@ -189,6 +189,43 @@ std::string_view MessageOf(int32_t code, char (&scratch)[32]) {
   return {begin, static_cast<size_t>(end - begin)};
 }
 
+// The fatal failure of a checked console operation: the code and the place
+// in the program that found it.
+struct EInOutError {
+  int32_t Code;
+  const void* Address;
+};
+
+// Nothing in the program handles the error: it ends the run here.
+[[noreturn]] void HandleFatalError(const EInOutError& error) {
+  CloseChannels();
+  TakeIoError();  // nothing is left to report a failure of the last output to
+
+  char nameScratch[4096];
+  const TBytes name = OsProgramName(ProgramArgv0, nameScratch, sizeof nameScratch);
+  char location[8];
+  const uint32_t offset = OsImageOffset(error.Address);
+  for (int32_t i = 0; i < 8; ++i) {
+    location[i] = "0123456789ABCDEF"[(offset >> (28 - 4 * i)) & 0xF];
+  }
+  char messageScratch[32];
+  const std::string_view message = MessageOf(error.Code, messageScratch);
+  const bool addFullStop = !message.empty() && message.back() != '.';
+
+  // The module name is data, written as the bytes it is.
+  TOutputChannel report = {TStdHandle::Error, TChannelState::Open, false, 0, {}};
+  Append(report, "Exception EInOutError in module ");
+  Append(report, name.Size > 0 ? std::string_view(name.Data, static_cast<size_t>(name.Size))
+                               : std::string_view("star-matrix"));
+  Append(report, " at ");
+  Append(report, std::string_view(location, sizeof location));
+  Append(report, ".\r\n");
+  Append(report, message);
+  Append(report, addFullStop ? ".\r\n\r\n" : "\r\n\r\n");
+  Flush(report);
+  OsExit(1);
+}
+
 }  // namespace
 
 void StartConsole(const char* argv0) {
@@ -276,35 +313,6 @@ void CloseChannels() {
   }
   OutputChannel.State = TChannelState::NotOpen;
   InputChannel.State = TChannelState::NotOpen;
-}
-
-void HandleFatalError(const EInOutError& error) {
-  CloseChannels();
-  TakeIoError();  // nothing is left to report a failure of the last output to
-
-  char nameScratch[4096];
-  const TBytes name = OsProgramName(ProgramArgv0, nameScratch, sizeof nameScratch);
-  char location[8];
-  const uint32_t offset = OsImageOffset(error.Address);
-  for (int32_t i = 0; i < 8; ++i) {
-    location[i] = "0123456789ABCDEF"[(offset >> (28 - 4 * i)) & 0xF];
-  }
-  char messageScratch[32];
-  const std::string_view message = MessageOf(error.Code, messageScratch);
-  const bool addFullStop = !message.empty() && message.back() != '.';
-
-  // The module name is data, written as the bytes it is.
-  TOutputChannel report = {TStdHandle::Error, TChannelState::Open, false, 0, {}};
-  Append(report, "Exception EInOutError in module ");
-  Append(report, name.Size > 0 ? std::string_view(name.Data, static_cast<size_t>(name.Size))
-                               : std::string_view("star-matrix"));
-  Append(report, " at ");
-  Append(report, std::string_view(location, sizeof location));
-  Append(report, ".\r\n");
-  Append(report, message);
-  Append(report, addFullStop ? ".\r\n\r\n" : "\r\n\r\n");
-  Flush(report);
-  OsExit(1);
 }
 
 void RaiseIoError(int32_t code) {

@@ -32,13 +32,6 @@ struct TInputChannel {
   unsigned char Buffer[ChannelBufferSize];
 };
 
-// The fatal failure of a checked console operation: the code and the place
-// in the program that found it.
-struct EInOutError {
-  int32_t Code;
-  const void* Address;
-};
-
 extern TInputChannel InputChannel;
 extern TOutputChannel OutputChannel;
 extern int32_t PendingIoError;
@@ -79,11 +72,9 @@ int32_t TakeIoError();
 // channels.  A failed write leaves its code pending.
 void CloseChannels();
 
-// Ends the program: writes out buffered output, reports error on standard
-// error and exits with status 1.
-[[noreturn]] void HandleFatalError(const EInOutError& error);
-
-// Raises EInOutError with code, located at the caller.
+// Raises the fatal EInOutError with code, located at the caller: buffered
+// output is written out, the failure reported on standard error, and the
+// program ends with status 1.
 [[noreturn, gnu::noinline, gnu::cold]] void RaiseIoError(int32_t code);
 
 // Turns a pending code into a fatal EInOutError.
