@@ -32,8 +32,8 @@ class ReadSizeTest : public testing::Test {
   }
 
   static std::string Report(std::string_view message) {
-    return "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n" +
-           std::string(message) + "\r\n\r\n";
+    return "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n" + std::string(message) +
+           "\r\n\r\n";
   }
 
   int32_t Size = 0;
@@ -44,10 +44,19 @@ TEST_F(ReadSizeTest, AcceptsTheFirstNumberFromOneToNinetyNine) {
     std::string Input;
     int32_t Size;
   } cases[] = {
-      {"7\n", 7},          {"   7  abc\n", 7}, {"5 7\n", 5},   {"+5\n", 5},
-      {"99\n", 99},        {"1\n", 1},        {"98\n", 98},   {"$b\n", 11},
-      {"x0B\n", 11},       {"0X0b\n", 11},    {"000000007\n", 7},
-      {"\n\n  \n7\n", 7},  {std::string(31, '0') + "7x\n", 7},
+      {"7\n", 7},
+      {"   7  abc\n", 7},
+      {"5 7\n", 5},
+      {"+5\n", 5},
+      {"99\n", 99},
+      {"1\n", 1},
+      {"98\n", 98},
+      {"$b\n", 11},
+      {"x0B\n", 11},
+      {"0X0b\n", 11},
+      {"000000007\n", 7},
+      {"\n\n  \n7\n", 7},
+      {std::string(31, '0') + "7x\n", 7},
       {"7", 7},
   };
   for (const auto& c : cases) {
@@ -62,9 +71,9 @@ TEST_F(ReadSizeTest, AcceptsTheFirstNumberFromOneToNinetyNine) {
 
 TEST_F(ReadSizeTest, AsksAgainAfterEveryWrongAnswerAndDropsItsLine) {
   const std::string wrong[] = {
-      "0",   "100",  "-3",         "abc",        "7abc", "5.0",
-      "5,0", "--5",  "+",          "2147483648", "$",    std::string(33, '0') + "7",
-      "-0",  "0x0",  "7\xc3\xa9 7",
+      "0",   "100", "-3",          "abc",        "7abc", "5.0",
+      "5,0", "--5", "+",           "2147483648", "$",    std::string(33, '0') + "7",
+      "-0",  "0x0", "7\xc3\xa9 7",
   };
   for (const std::string& answer : wrong) {
     SCOPED_TRACE(answer);
@@ -81,7 +90,15 @@ TEST_F(ReadSizeTest, EndOfInputBeforeAnAnswerEndsTheRunInsteadOfAPrompt) {
     std::string Input;
     int32_t Prompts;
   } cases[] = {
-      {"", 1}, {"\n\n", 1}, {"0", 1}, {"0\n", 2}, {"abc", 1}, {"abc\n\x1a", 2}, {"\x1a" "7\n", 1},
+      {"", 1},
+      {"\n\n", 1},
+      {"0", 1},
+      {"0\n", 2},
+      {"abc", 1},
+      {"abc\n\x1a", 2},
+      {"\x1a"
+       "7\n",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Input);
@@ -105,8 +122,8 @@ TEST_F(ReadSizeTest, AnAnswerReadWithoutFailureStartsTheCountAgain) {
   // number and a number out of range each break the run of failures.
   const TFakeCall fail = {0, 1005};
   Fake.Input = "abc\n0\n7\n";
-  Fake.Reads = {fail, fail, fail, fail, {4, 0}, fail, fail, fail, fail,
-                {2, 0}, fail, fail, fail, fail};
+  Fake.Reads = {fail, fail, fail,   fail, {4, 0}, fail, fail,
+                fail, fail, {2, 0}, fail, fail,   fail, fail};
   EXPECT_EQ(Ask(), 0);
   EXPECT_EQ(Size, 7);
   EXPECT_EQ(Prompts(), 9);

@@ -1,13 +1,11 @@
 // The built executable over real descriptors: files, pipes, pseudo-terminals,
 // devices and closed descriptors.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -27,6 +25,7 @@
 namespace {
 
 const std::string Program = STAR_MATRIX_PATH;
+
 std::string Report(const std::string& message, const std::string& module = "star-matrix") {
   return "Exception EInOutError in module " + module + " at ########.\r\n" + message + "\r\n\r\n";
 }
@@ -64,11 +63,16 @@ std::string ContentsOf(int fd) {
 // SIGPIPE at its default, as a shell would.
 pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Program},
             const std::string& executable = Program) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  // Only async-signal-safe calls between fork and exec.
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int sources[3] = {in, out, err};
   int moved[3];
-  for (int i = 0; i < 3; ++i) moved[i] = sources[i] < 0 ? -1 : fcntl(sources[i], F_DUPFD_CLOEXEC, 10);
+  for (int i = 0; i < 3; ++i)
+    moved[i] = sources[i] < 0 ? -1 : fcntl(sources[i], F_DUPFD_CLOEXEC, 10);
   for (int i = 0; i < 3; ++i) {
     if (moved[i] < 0) {
       close(i);
@@ -77,9 +81,6 @@ pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Pr
     }
   }
   signal(SIGPIPE, SIG_DFL);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
   execve(executable.c_str(), args.data(), environ);
   _exit(127);
 }
@@ -95,16 +96,11 @@ struct TLiveRun {
   }
 };
 
-struct TExit {
-  int Status;  // 128 + signal when killed by one
-  long MaxRssKiB;
-};
-
-TExit Wait(pid_t pid) {
+// The exit status, or 128 + the signal that killed the process.
+int Wait(pid_t pid) {
   int status = 0;
-  rusage usage = {};
-  wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Reads everything from fd until its writers have gone.
@@ -112,7 +108,8 @@ std::string Drain(int fd) {
   std::string text;
   char chunk[65536];
   ssize_t count;
-  while ((count = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(count));
+  while ((count = read(fd, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<size_t>(count));
   return text;
 }
 
@@ -135,12 +132,12 @@ struct TOutcome {
   std::string Out;
   std::string Err;  // with the location masked
   int Status;
-  long MaxRssKiB;
 };
 
 // Runs the program with input written to its standard input by a feeder, and
 // its standard output and error read from pipes.
-TOutcome RunFed(const std::function<void(int)>& feed, const std::vector<std::string>& argv = {Program},
+TOutcome RunFed(const std::function<void(int)>& feed,
+                const std::vector<std::string>& argv = {Program},
                 const std::string& executable = Program) {
   TPipe in;
   TPipe out;
@@ -158,8 +155,7 @@ TOutcome RunFed(const std::function<void(int)>& feed, const std::vector<std::str
   const std::string outText = Drain(out.Read);
   errReader.join();
   feeder.join();
-  const TExit exit = Wait(pid);
-  return {outText, Masked(errText), exit.Status, exit.MaxRssKiB};
+  return {outText, Masked(errText), Wait(pid)};
 }
 
 void WriteAll(int fd, const std::string& text) {
@@ -171,7 +167,7 @@ void WriteAll(int fd, const std::string& text) {
 }
 
 TOutcome RunPiped(const std::string& input, const std::vector<std::string>& argv = {Program},
-             const std::string& executable = Program) {
+                  const std::string& executable = Program) {
   return RunFed([&](int fd) { WriteAll(fd, input); }, argv, executable);
 }
 
@@ -182,8 +178,7 @@ TOutcome RunOn(int in, int out) {
   const pid_t pid = Start(in, out, err.Write);
   err.CloseWrite();
   const std::string errText = Drain(err.Read);
-  const TExit exit = Wait(pid);
-  return {"", Masked(errText), exit.Status, exit.MaxRssKiB};
+  return {"", Masked(errText), Wait(pid)};
 }
 
 // A pseudo-terminal with no echo and no LF to CR LF translation, so that
@@ -232,7 +227,9 @@ TEST_F(StarMatrixTest, EndOfInputAtEachPointOfTheDialogue) {
       {"4", Prompt, beyondEnd, 1},
       {"4\n", Prompt + Prompt, beyondEnd, 1},
       {"abc", Prompt, beyondEnd, 1},
-      {"\x1a" "5\n\n", Prompt, beyondEnd, 1},
+      {"\x1a"
+       "5\n\n",
+       Prompt, beyondEnd, 1},
       {"5", Prompt + FiveStar, "", 0},
       {"5\n", Prompt + FiveStar, "", 0},
       {"5\n\x1a", Prompt + FiveStar, "", 0},
@@ -264,7 +261,7 @@ TEST_F(StarMatrixTest, FilesAndPipesGetWholeBlocksAndTheRestAtExit) {
   WriteAll(run.In.Write, "\n");
   seen += Drain(run.Out.Read);
   EXPECT_EQ(seen.size(), total);
-  EXPECT_EQ(Wait(run.Pid).Status, 0);
+  EXPECT_EQ(Wait(run.Pid), 0);
 
   const TFd file(TemporaryFile());
   TPipe fileIn;
@@ -281,7 +278,7 @@ TEST_F(StarMatrixTest, FilesAndPipesGetWholeBlocksAndTheRestAtExit) {
   fstat(file.Fd, &status);
   EXPECT_EQ(static_cast<size_t>(status.st_size), blocks);
   fileIn.CloseWrite();
-  EXPECT_EQ(Wait(filePid).Status, 0);
+  EXPECT_EQ(Wait(filePid), 0);
   EXPECT_EQ(ContentsOf(file.Fd).size(), total);
 }
 
@@ -300,7 +297,7 @@ TEST_F(StarMatrixTest, ATerminalShowsEachStatementAtOnce) {
   WriteAll(master, "5\n");
   EXPECT_EQ(ReadAtLeast(master, FiveStar.size()), FiveStar);  // before the final Enter
   WriteAll(master, "\n");
-  EXPECT_EQ(Wait(pid).Status, 0);
+  EXPECT_EQ(Wait(pid), 0);
 }
 
 // Counts the program's writes to standard output under strace.
@@ -333,11 +330,10 @@ TEST_F(StarMatrixTest, WritesAreOnePerStatementOnATerminalAndPerBlockElsewhere) 
     const TFd in(TemporaryFile());
     ASSERT_EQ(pwrite(in.Fd, c.Input.data(), c.Input.size(), 0),
               static_cast<ssize_t>(c.Input.size()));
-    const pid_t pid = Start(in.Fd, c.Out, devNull.Fd,
-                            {"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", log,
-                             Program},
-                            strace);
-    EXPECT_EQ(Wait(pid).Status, 0);  // the terminal holds the little it is sent
+    const pid_t pid = Start(
+        in.Fd, c.Out, devNull.Fd,
+        {"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", log, Program}, strace);
+    EXPECT_EQ(Wait(pid), 0);  // the terminal holds the little it is sent
     std::ifstream trace(log);
     int writes = 0;
     for (std::string line; std::getline(trace, line);) writes += line.rfind("write(1,", 0) == 0;
@@ -359,7 +355,7 @@ TEST_F(StarMatrixTest, ATerminalThatHangsUpWhileAskingEndsTheRun) {
   // sees end of input, so no prompt is written into the dead terminal.
   close(master);
   EXPECT_EQ(Masked(Drain(err.Read)), Report("Read beyond end of file."));
-  EXPECT_EQ(Wait(pid).Status, 1);
+  EXPECT_EQ(Wait(pid), 1);
 }
 
 TEST_F(StarMatrixTest, UnusableOutputEndsTheRunWithAReport) {
@@ -405,7 +401,7 @@ TEST_F(StarMatrixTest, AReaderThatHasGoneIsAFailureNotASignal) {
     WriteAll(in.Write, input);
     in.CloseWrite();
     EXPECT_EQ(Masked(Drain(err.Read)), Report("I/O error 32."));
-    EXPECT_EQ(Wait(pid).Status, 1);
+    EXPECT_EQ(Wait(pid), 1);
   }
 }
 
@@ -497,7 +493,7 @@ TAnswered PeakRssAfterAnswer(const std::function<void(int)>& answer) {
   const long peak = PeakRssKiB(run.Pid);
   run.In.CloseWrite();
   out += Drain(run.Out.Read);
-  EXPECT_EQ(Wait(run.Pid).Status, 0);
+  EXPECT_EQ(Wait(run.Pid), 0);
   return {peak, out};
 }
 

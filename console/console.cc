@@ -22,8 +22,7 @@ const char* ProgramArgv0 = nullptr;
 int32_t Flush(TOutputChannel& channel) {
   int32_t code = 0;
   for (int32_t done = 0; done < channel.Count;) {
-    const TIoResult result =
-        OsWrite(channel.Handle, channel.Buffer + done, channel.Count - done);
+    const TIoResult result = OsWrite(channel.Handle, channel.Buffer + done, channel.Count - done);
     if (result.Error != 0) {
       code = result.Error;
       break;
@@ -59,8 +58,7 @@ int32_t Append(TOutputChannel& channel, std::string_view text) {
 
 // Opens a channel on its first use.  A failed opening sticks: every later
 // use fails with the same code without asking the system again.
-bool ChannelReady(TChannelState& state, TStdHandle handle, bool& isTerminal,
-                  int32_t notOpenCode) {
+bool ChannelReady(TChannelState& state, TStdHandle handle, bool& isTerminal, int32_t notOpenCode) {
   if (state == TChannelState::NotOpen) {
     state = OsOpenHandle(handle, isTerminal) == 0 ? TChannelState::Open : TChannelState::Failed;
   }
@@ -173,13 +171,20 @@ char* FormatDecimal(int32_t value, char* end) {
 
 std::string_view MessageOf(int32_t code, char (&scratch)[32]) {
   switch (code) {
-    case IoFileNotFound: return "File not found";
-    case IoTooManyOpenFiles: return "Too many open files";
-    case IoAccessDenied: return "File access denied";
-    case IoReadBeyondEnd: return "Read beyond end of file";
-    case IoDiskFull: return "Disk full";
-    case IoInvalidNumber: return "Invalid numeric input";
-    default: break;
+    case IoFileNotFound:
+      return "File not found";
+    case IoTooManyOpenFiles:
+      return "Too many open files";
+    case IoAccessDenied:
+      return "File access denied";
+    case IoReadBeyondEnd:
+      return "Read beyond end of file";
+    case IoDiskFull:
+      return "Disk full";
+    case IoInvalidNumber:
+      return "Invalid numeric input";
+    default:
+      break;
   }
   constexpr std::string_view prefix = "I/O error ";
   char* const end = scratch + sizeof scratch;

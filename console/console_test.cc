@@ -17,8 +17,7 @@ class ConsoleTest : public testing::Test {
 
   // Bytes of input the channel has taken: delivered, less still buffered.
   static size_t Consumed() {
-    return Fake.InputTaken -
-           static_cast<size_t>(InputChannel.Count - InputChannel.Position);
+    return Fake.InputTaken - static_cast<size_t>(InputChannel.Count - InputChannel.Position);
   }
 };
 
@@ -84,8 +83,12 @@ std::vector<TReadCase> ReadCases() {
       {std::string(31, '0') + "$\n", 0, IoInvalidNumber, 32},
       {"", 0, 0, 0},
       {"   \n  ", 0, 0, 6},
-      {"\x1a" "7\n", 0, 0, 0},
-      {"  \x1a" "7\n", 0, 0, 2},
+      {"\x1a"
+       "7\n",
+       0, 0, 0},
+      {"  \x1a"
+       "7\n",
+       0, 0, 2},
       {"7\x1a\n", 7, 0, 1},
       {"7", 7, 0, 1},
   };
@@ -129,9 +132,9 @@ TEST_F(ConsoleTest, ReadIntTakesOneTokenWhereverReadsSplitTheInput) {
     for (const size_t pad : pads) {
       const std::string input = std::string(pad, ' ') + c.Input;
       for (const std::vector<int32_t>& schedule : Schedules(input.size())) {
-        SCOPED_TRACE(testing::Message() << "input \"" << c.Input << "\", pad " << pad
-                                        << ", reads " << schedule.size() << " from "
-                                        << (schedule.empty() ? 0 : schedule[0]));
+        SCOPED_TRACE(testing::Message()
+                     << "input \"" << c.Input << "\", pad " << pad << ", reads " << schedule.size()
+                     << " from " << (schedule.empty() ? 0 : schedule[0]));
         Feed(input, schedule);
         EXPECT_EQ(ReadInt(), c.Value);
         EXPECT_EQ(TakeIoError(), c.Code);
@@ -148,9 +151,15 @@ TEST_F(ConsoleTest, SkipLineDropsThroughTheFirstLineFeed) {
     size_t Consumed;
     bool AtEnd;
   } cases[] = {
-      {"abc\nnext\n", 4, false},   {"abc\r\nnext\n", 5, false}, {"a\rb\nnext\n", 4, false},
-      {"\r\r\nnext\n", 3, false},  {"\n\n", 1, false},          {"abc", 3, true},
-      {"ab\x1a\nnext\n", 2, true}, {"", 0, true},               {longLine + "next", 301, false},
+      {"abc\nnext\n", 4, false},
+      {"abc\r\nnext\n", 5, false},
+      {"a\rb\nnext\n", 4, false},
+      {"\r\r\nnext\n", 3, false},
+      {"\n\n", 1, false},
+      {"abc", 3, true},
+      {"ab\x1a\nnext\n", 2, true},
+      {"", 0, true},
+      {longLine + "next", 301, false},
       {"ab\r", 3, true},
   };
   for (const auto& c : cases) {
@@ -167,7 +176,9 @@ TEST_F(ConsoleTest, SkipLineDropsThroughTheFirstLineFeed) {
 }
 
 TEST_F(ConsoleTest, EndOfInputSticksWithoutAskingTheSystemAgain) {
-  for (const std::string input : {"", "\x1a" "5\n"}) {
+  for (const std::string input : {"",
+                                  "\x1a"
+                                  "5\n"}) {
     SCOPED_TRACE(input);
     Feed(input, {});
     EXPECT_EQ(ReadInt(), 0);
@@ -291,10 +302,18 @@ TEST_F(ConsoleTest, WriteIntRightAlignsAndNeverCuts) {
     int32_t Width;
     std::string Text;
   } cases[] = {
-      {0, 3, "  0"},      {1, 3, "  1"},      {-1, 3, " -1"},     {-12, 3, "-12"},
-      {123, 3, "123"},    {1234, 3, "1234"},  {-123, 3, "-123"},  {7, 0, "7"},
-      {7, -5, "7"},       {7, 20, std::string(19, ' ') + "7"},
-      {INT_MAX, 3, "2147483647"},          {INT_MIN, 3, "-2147483648"},
+      {0, 3, "  0"},
+      {1, 3, "  1"},
+      {-1, 3, " -1"},
+      {-12, 3, "-12"},
+      {123, 3, "123"},
+      {1234, 3, "1234"},
+      {-123, 3, "-123"},
+      {7, 0, "7"},
+      {7, -5, "7"},
+      {7, 20, std::string(19, ' ') + "7"},
+      {INT_MAX, 3, "2147483647"},
+      {INT_MIN, 3, "-2147483648"},
       {INT_MIN, 12, " -2147483648"},
   };
   for (const auto& c : cases) {
@@ -311,16 +330,11 @@ TEST_F(ConsoleTest, FatalErrorWritesOutOutputThenReportsAndExitsWithOne) {
     int32_t Code;
     std::string Message;
   } cases[] = {
-      {2, "File not found."},
-      {4, "Too many open files."},
-      {5, "File access denied."},
-      {100, "Read beyond end of file."},
-      {101, "Disk full."},
-      {104, "I/O error 104."},
-      {105, "I/O error 105."},
-      {106, "Invalid numeric input."},
-      {32, "I/O error 32."},
-      {1005, "I/O error 1005."},
+      {2, "File not found."},     {4, "Too many open files."},
+      {5, "File access denied."}, {100, "Read beyond end of file."},
+      {101, "Disk full."},        {104, "I/O error 104."},
+      {105, "I/O error 105."},    {106, "Invalid numeric input."},
+      {32, "I/O error 32."},      {1005, "I/O error 1005."},
       {-7, "I/O error -7."},
   };
   for (const auto& c : cases) {
@@ -337,7 +351,8 @@ TEST_F(ConsoleTest, FatalErrorWritesOutOutputThenReportsAndExitsWithOne) {
 }
 
 TEST_F(ConsoleTest, ReportWritesTheModuleNameAsBytes) {
-  for (const std::string& name : {std::string("my %s%n%p %%matrix"), std::string(300, 'n'), std::string()}) {
+  for (const std::string& name :
+       {std::string("my %s%n%p %%matrix"), std::string(300, 'n'), std::string()}) {
     ResetFakeSystem();
     Fake.ProgramName = name;
     EXPECT_EQ(RunToExit([] { RaiseIoError(101); }), 1);

@@ -1,4 +1,4 @@
-#include "console/os.h"
+#include "console/os-posix.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "console/codes.h"
-#include "console/os-posix.h"
+#include "console/os.h"
 
 // Set by the linker at the first byte of the executable's image.
 extern "C" const char __executable_start[];
@@ -23,12 +23,19 @@ struct TErrnoCode {
   int32_t Code;
 };
 constexpr TErrnoCode ErrnoCodes[] = {
-    {ENOENT, IoFileNotFound}, {EMFILE, IoTooManyOpenFiles},
-    {ENFILE, IoTooManyOpenFiles}, {EACCES, IoAccessDenied},
-    {EPERM, IoAccessDenied}, {ENOSPC, IoDiskFull},
-    {EDQUOT, IoDiskFull}, {EINTR, 1000 + EINTR}, {EIO, 1000 + EIO},
-    {ENETDOWN, 1000 + ENETDOWN}, {ENETUNREACH, 1000 + ENETUNREACH},
-    {ECONNRESET, 1000 + ECONNRESET}, {ENOBUFS, 1000 + ENOBUFS},
+    {ENOENT, IoFileNotFound},
+    {EMFILE, IoTooManyOpenFiles},
+    {ENFILE, IoTooManyOpenFiles},
+    {EACCES, IoAccessDenied},
+    {EPERM, IoAccessDenied},
+    {ENOSPC, IoDiskFull},
+    {EDQUOT, IoDiskFull},
+    {EINTR, 1000 + EINTR},
+    {EIO, 1000 + EIO},
+    {ENETDOWN, 1000 + ENETDOWN},
+    {ENETUNREACH, 1000 + ENETUNREACH},
+    {ECONNRESET, 1000 + ECONNRESET},
+    {ENOBUFS, 1000 + ENOBUFS},
     {EISCONN, 1000 + EISCONN},
 };
 

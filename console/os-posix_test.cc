@@ -1,9 +1,8 @@
 #include "console/os-posix.h"
 
-#include <gtest/gtest.h>
-
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <pty.h>
 #include <signal.h>
@@ -50,14 +49,15 @@ double CpuSecondsOfThisThread() {
 
 TEST(CodeOfErrnoTest, NoSystemErrorPassesForADifferentFailureWithAMessage) {
   const int sameFailure[] = {ENOENT, EMFILE, ENFILE, EACCES, EPERM, ENOSPC, EDQUOT};
-  const int32_t ownCodes[] = {IoFileNotFound,  IoTooManyOpenFiles, IoAccessDenied,
-                              IoReadBeyondEnd, IoDiskFull,         IoInputNotOpen,
-                              IoOutputNotOpen, IoInvalidNumber};
+  const int32_t ownCodes[] = {IoFileNotFound, IoTooManyOpenFiles, IoAccessDenied,  IoReadBeyondEnd,
+                              IoDiskFull,     IoInputNotOpen,     IoOutputNotOpen, IoInvalidNumber};
   for (int err = 1; err < 256; ++err) {
     SCOPED_TRACE(err);
     const int32_t code = CodeOfErrno(err);
-    const bool isOwnCode = std::find(std::begin(ownCodes), std::end(ownCodes), code) != std::end(ownCodes);
-    const bool isSame = std::find(std::begin(sameFailure), std::end(sameFailure), err) != std::end(sameFailure);
+    const bool isOwnCode =
+        std::find(std::begin(ownCodes), std::end(ownCodes), code) != std::end(ownCodes);
+    const bool isSame =
+        std::find(std::begin(sameFailure), std::end(sameFailure), err) != std::end(sameFailure);
     EXPECT_EQ(isOwnCode, isSame);
     if (!isOwnCode) {
       EXPECT_TRUE(code == err || code == 1000 + err);
@@ -85,15 +85,18 @@ TEST(OsOpenHandleTest, CharacterDevicesAreTerminals) {
     int32_t Code;
     bool Terminal;
   } cases[] = {
-      {"pseudo-terminal", slave, 0, true}, {"/dev/null", devNull, 0, true},
-      {"/dev/full", devFull, 0, true},     {"pipe", pipe.Write, 0, false},
-      {"file", file, 0, false},            {"closed", -1, EBADF, false},
+      {"pseudo-terminal", slave, 0, true},
+      {"/dev/null", devNull, 0, true},
+      {"/dev/full", devFull, 0, true},
+      {"pipe", pipe.Write, 0, false},
+      {"file", file, 0, false},
+      {"closed", -1, EBADF, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     bool terminal = false;
-    const int32_t code =
-        WithStandard(TStdHandle::Error, c.Fd, [&] { return OsOpenHandle(TStdHandle::Error, terminal); });
+    const int32_t code = WithStandard(TStdHandle::Error, c.Fd,
+                                      [&] { return OsOpenHandle(TStdHandle::Error, terminal); });
     EXPECT_EQ(code, c.Code);
     if (code == 0) {
       EXPECT_EQ(terminal, c.Terminal);
@@ -107,10 +110,10 @@ TEST(OsReadTest, ReadsWhatArrivesThenEndWhenTheWriterHasGone) {
   ASSERT_EQ(write(pipe.Write, "5\n", 2), 2);
   pipe.CloseWrite();
   unsigned char buffer[128];
-  const TIoResult first =
-      WithStandard(TStdHandle::Input, pipe.Read, [&] { return OsRead(TStdHandle::Input, buffer, 128); });
-  const TIoResult second =
-      WithStandard(TStdHandle::Input, pipe.Read, [&] { return OsRead(TStdHandle::Input, buffer, 128); });
+  const TIoResult first = WithStandard(TStdHandle::Input, pipe.Read,
+                                       [&] { return OsRead(TStdHandle::Input, buffer, 128); });
+  const TIoResult second = WithStandard(TStdHandle::Input, pipe.Read,
+                                        [&] { return OsRead(TStdHandle::Input, buffer, 128); });
   EXPECT_EQ(first.Count, 2);
   EXPECT_EQ(first.Error, 0);
   EXPECT_EQ(second.Count, 0);
@@ -127,8 +130,8 @@ TEST(OsReadTest, FailuresGiveTheirCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     unsigned char buffer[128];
-    const TIoResult result =
-        WithStandard(TStdHandle::Input, c.Fd, [&] { return OsRead(TStdHandle::Input, buffer, 128); });
+    const TIoResult result = WithStandard(TStdHandle::Input, c.Fd,
+                                          [&] { return OsRead(TStdHandle::Input, buffer, 128); });
     EXPECT_EQ(result.Error, c.Code);
   }
   close(directory);
@@ -152,8 +155,8 @@ TEST(OsReadTest, ASignalWhileBlockedIsNotAFailure) {
     (void)!write(pipe.Write, "7", 1);
   });
   unsigned char buffer[128];
-  const TIoResult result =
-      WithStandard(TStdHandle::Input, pipe.Read, [&] { return OsRead(TStdHandle::Input, buffer, 128); });
+  const TIoResult result = WithStandard(TStdHandle::Input, pipe.Read,
+                                        [&] { return OsRead(TStdHandle::Input, buffer, 128); });
   helper.join();
   sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(SignalsCaught, 1);
@@ -170,8 +173,8 @@ TEST(OsReadTest, ANonBlockingInputIsWaitedForWithoutSpinning) {
   });
   const double cpuBefore = CpuSecondsOfThisThread();
   unsigned char buffer[128];
-  const TIoResult result =
-      WithStandard(TStdHandle::Input, pipe.Read, [&] { return OsRead(TStdHandle::Input, buffer, 128); });
+  const TIoResult result = WithStandard(TStdHandle::Input, pipe.Read,
+                                        [&] { return OsRead(TStdHandle::Input, buffer, 128); });
   const double cpuUsed = CpuSecondsOfThisThread() - cpuBefore;
   writer.join();
   EXPECT_EQ(result.Count, 3);
@@ -214,8 +217,10 @@ TEST(OsWriteTest, FailuresGiveTheirCodes) {
     int Fd;
     int32_t Code;
   } cases[] = {
-      {"reader gone", goneReader.Write, EPIPE}, {"/dev/full", devFull, IoDiskFull},
-      {"hung-up terminal", hungUp, 1000 + EIO}, {"read-only", readOnly, EBADF},
+      {"reader gone", goneReader.Write, EPIPE},
+      {"/dev/full", devFull, IoDiskFull},
+      {"hung-up terminal", hungUp, 1000 + EIO},
+      {"read-only", readOnly, EBADF},
       {"closed", -1, EBADF},
   };
   for (const auto& c : cases) {

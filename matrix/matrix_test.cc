@@ -88,12 +88,13 @@ TEST_F(PrintMatrixTest, SmallStarsByteForByte) {
   } cases[] = {
       {1, "Tisk matice\r\n  1\r\n"},
       {3, "Tisk matice\r\n  1  1  1\r\n  1  1  1\r\n  1  1  1\r\n"},
-      {5, "Tisk matice\r\n"
-          "  1  0  1  0  1\r\n"
-          "  0  1  1  1  0\r\n"
-          "  1  1  1  1  1\r\n"
-          "  0  1  1  1  0\r\n"
-          "  1  0  1  0  1\r\n"},
+      {5,
+       "Tisk matice\r\n"
+       "  1  0  1  0  1\r\n"
+       "  0  1  1  1  0\r\n"
+       "  1  1  1  1  1\r\n"
+       "  0  1  1  1  0\r\n"
+       "  1  0  1  0  1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.N);
@@ -141,8 +142,7 @@ TEST_F(PrintMatrixTest, OnATerminalEveryCellAndLineEndIsAWrite) {
   TMatrix m = {};
   FillStar(m, 3);
   Printed(m, 3, 3);
-  EXPECT_EQ(Fake.OutputWriteSizes,
-            (std::vector<int32_t>{13, 3, 3, 3, 2, 3, 3, 3, 2, 3, 3, 3, 2}));
+  EXPECT_EQ(Fake.OutputWriteSizes, (std::vector<int32_t>{13, 3, 3, 3, 2, 3, 3, 3, 2, 3, 3, 3, 2}));
 }
 
 TEST_F(PrintMatrixTest, AFailedCellEndsTheProgramAtThatCell) {
