@@ -12,6 +12,9 @@
 
 namespace {
 
+// End of input when read, written apart so that no digit joins its escape.
+const std::string CtrlZ = "\x1a";
+
 class ReadSizeTest : public testing::Test {
  protected:
   void SetUp() override { ResetFakeSystem(); }
@@ -90,15 +93,7 @@ TEST_F(ReadSizeTest, EndOfInputBeforeAnAnswerEndsTheRunInsteadOfAPrompt) {
     std::string Input;
     int32_t Prompts;
   } cases[] = {
-      {"", 1},
-      {"\n\n", 1},
-      {"0", 1},
-      {"0\n", 2},
-      {"abc", 1},
-      {"abc\n\x1a", 2},
-      {"\x1a"
-       "7\n",
-       1},
+      {"", 1}, {"\n\n", 1}, {"0", 1}, {"0\n", 2}, {"abc", 1}, {"abc\n\x1a", 2}, {CtrlZ + "7\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Input);

@@ -24,6 +24,9 @@
 
 namespace {
 
+// End of input when read, written apart so that no digit joins its escape.
+const std::string CtrlZ = "\x1a";
+
 const std::string Program = STAR_MATRIX_PATH;
 
 std::string Report(const std::string& message, const std::string& module = "star-matrix") {
@@ -227,9 +230,7 @@ TEST_F(StarMatrixTest, EndOfInputAtEachPointOfTheDialogue) {
       {"4", Prompt, beyondEnd, 1},
       {"4\n", Prompt + Prompt, beyondEnd, 1},
       {"abc", Prompt, beyondEnd, 1},
-      {"\x1a"
-       "5\n\n",
-       Prompt, beyondEnd, 1},
+      {CtrlZ + "5\n\n", Prompt, beyondEnd, 1},
       {"5", Prompt + FiveStar, "", 0},
       {"5\n", Prompt + FiveStar, "", 0},
       {"5\n\x1a", Prompt + FiveStar, "", 0},

@@ -11,6 +11,9 @@
 
 namespace {
 
+// End of input when read, written apart so that no digit joins its escape.
+const std::string CtrlZ = "\x1a";
+
 class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override { ResetFakeSystem(); }
@@ -83,9 +86,7 @@ std::vector<TReadCase> ReadCases() {
       {std::string(31, '0') + "$\n", 0, IoInvalidNumber, 32},
       {"", 0, 0, 0},
       {"   \n  ", 0, 0, 6},
-      {"\x1a"
-       "7\n",
-       0, 0, 0},
+      {CtrlZ + "7\n", 0, 0, 0},
       {"  \x1a"
        "7\n",
        0, 0, 2},
@@ -176,9 +177,7 @@ TEST_F(ConsoleTest, SkipLineDropsThroughTheFirstLineFeed) {
 }
 
 TEST_F(ConsoleTest, EndOfInputSticksWithoutAskingTheSystemAgain) {
-  for (const std::string input : {"",
-                                  "\x1a"
-                                  "5\n"}) {
+  for (const std::string& input : {std::string(), CtrlZ + "5\n"}) {
     SCOPED_TRACE(input);
     Feed(input, {});
     EXPECT_EQ(ReadInt(), 0);
