@@ -12,3 +12,17 @@ inline const std::string FiveStar =
     "  1  1  1  1  1\r\n"
     "  0  1  1  1  0\r\n"
     "  1  0  1  0  1\r\n";
+
+// The heading and the star matrix of size n, as the printout has it.
+inline std::string StarPrintout(int n) {
+  std::string text = "Tisk matice\r\n";
+  const int middle = (n + 1) / 2;
+  for (int row = 1; row <= n; ++row) {
+    for (int column = 1; column <= n; ++column) {
+      const bool one = row == column || row + column == n + 1 || row == middle || column == middle;
+      text += one ? "  1" : "  0";
+    }
+    text += "\r\n";
+  }
+  return text;
+}

@@ -6,15 +6,20 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +33,18 @@ namespace {
 const std::string CtrlZ = "\x1a";
 
 const std::string Program = STAR_MATRIX_PATH;
+
+// A command the program runs under, such as valgrind, or nothing.
+std::vector<std::string> Launcher() {
+  std::istringstream words(STAR_MATRIX_LAUNCHER);
+  std::vector<std::string> launcher;
+  for (std::string word; words >> word;) launcher.push_back(word);
+  return launcher;
+}
+
+// Tests that measure the process itself skip under a launcher, whose own
+// system calls, memory and time they would count.
+bool Launched() { return !Launcher().empty(); }
 
 std::string Report(const std::string& message, const std::string& module = "star-matrix") {
   return "Exception EInOutError in module " + module + " at ########.\r\n" + message + "\r\n\r\n";
@@ -66,8 +83,16 @@ std::string ContentsOf(int fd) {
 // SIGPIPE at its default, as a shell would.
 pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Program},
             const std::string& executable = Program) {
+  std::vector<std::string> words = argv;
+  std::string file = executable;
+  if (Launched()) {
+    words = Launcher();
+    words.push_back(executable);
+    if (!argv.empty()) words.insert(words.end(), argv.begin() + 1, argv.end());
+    file = words.front();
+  }
   std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& word : words) args.push_back(const_cast<char*>(word.c_str()));
   args.push_back(nullptr);
   // Only async-signal-safe calls between fork and exec.
   const pid_t pid = fork();
@@ -84,7 +109,7 @@ pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Pr
     }
   }
   signal(SIGPIPE, SIG_DFL);
-  execve(executable.c_str(), args.data(), environ);
+  execve(file.c_str(), args.data(), environ);
   _exit(127);
 }
 
@@ -303,8 +328,14 @@ TEST_F(StarMatrixTest, ATerminalShowsEachStatementAtOnce) {
 
 // Counts the program's writes to standard output under strace.
 TEST_F(StarMatrixTest, WritesAreOnePerStatementOnATerminalAndPerBlockElsewhere) {
+  if (Launched()) GTEST_SKIP() << "would count the launcher's writes";
   const std::string strace = "/usr/bin/strace";
   if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << strace;
+  // A sanitized build's leak checker cannot work under a tracer; it would
+  // fail the run.
+  const char* const asanOptions = getenv("ASAN_OPTIONS");
+  const std::string savedAsanOptions = asanOptions != nullptr ? asanOptions : "";
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   int master = -1;
   int slave = -1;
   ASSERT_TRUE(OpenRawTerminal(master, slave));
@@ -341,6 +372,11 @@ TEST_F(StarMatrixTest, WritesAreOnePerStatementOnATerminalAndPerBlockElsewhere) 
     EXPECT_EQ(writes, c.Writes);
   }
   unlink(log);
+  if (asanOptions != nullptr) {
+    setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
 }
 
 TEST_F(StarMatrixTest, ATerminalThatHangsUpWhileAskingEndsTheRun) {
@@ -441,6 +477,7 @@ TEST_F(StarMatrixTest, ReportNamesTheModuleAsTheFileSystemHasIt) {
   unlink(copy.c_str());
   rmdir(directory);
 
+  if (Launched()) return;  // a launcher gives the program an argv of its own
   const TOutcome noArgv = RunPiped("", {}, Program);
   EXPECT_EQ(noArgv.Out, Prompt);
   EXPECT_EQ(noArgv.Err, Report("Read beyond end of file."));
@@ -479,40 +516,208 @@ long PeakRssKiB(pid_t pid) {
   return -1;
 }
 
-struct TAnswered {
-  long PeakRssKiB;
-  std::string Out;
+// The exit status (as Wait gives it) and the processor time a child used.
+struct TEnded {
+  int Status;
+  double CpuSeconds;
 };
 
-// Feeds the answer line, waits until the matrix is out (the line has been
-// dropped), and reads the program's peak memory while it waits for Enter.
-TAnswered PeakRssAfterAnswer(const std::function<void(int)>& answer) {
-  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
-  TLiveRun run(err.Fd);
-  answer(run.In.Write);
-  std::string out = ReadAtLeast(run.Out.Read, 128);
-  const long peak = PeakRssKiB(run.Pid);
-  run.In.CloseWrite();
-  out += Drain(run.Out.Read);
-  EXPECT_EQ(Wait(run.Pid), 0);
-  return {peak, out};
+TEnded WaitWithCpu(pid_t pid) {
+  int status = 0;
+  rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+          static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
 }
 
-TEST_F(StarMatrixTest, AHugeAnswerLineCostsNoMemory) {
-  const TAnswered small = PeakRssAfterAnswer([](int fd) { WriteAll(fd, "7 x\n"); });
-  const std::string chunk(1 << 20, 'x');
-  const TAnswered huge = PeakRssAfterAnswer([&](int fd) {
-    WriteAll(fd, "7 ");
-    for (int i = 0; i < 256; ++i) WriteAll(fd, chunk);
-    WriteAll(fd, "\n");
+struct TMeasured {
+  long PeakRssKiB;
+  double CpuSeconds;
+  size_t OutSize;
+  int Status;
+};
+
+// Feeds the answers, waits until all whole blocks of the expected output have
+// come (the answers are used up), reads the program's peak memory while it
+// waits for Enter, then ends the run.
+TMeasured Measure(const std::function<void(int)>& answers, size_t outSize) {
+  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  TLiveRun run(err.Fd);
+  std::atomic<size_t> received = 0;
+  std::thread reader([&] {
+    char chunk[65536];
+    ssize_t count;
+    while ((count = read(run.Out.Read, chunk, sizeof chunk)) > 0) received += count;
   });
-  ASSERT_GT(small.PeakRssKiB, 0);
-  EXPECT_EQ(small.Out.size(), Prompt.size() + 13 + 7 * 23);
-  EXPECT_EQ(huge.Out, small.Out);
-  // Shared-library pages faulted in around each other vary by some hundred
-  // KiB between runs; a line kept in memory would add 256 MiB.
-  EXPECT_LE(huge.PeakRssKiB, small.PeakRssKiB + 512);
-  RecordProperty("PeakRssKiB", std::to_string(huge.PeakRssKiB));
+  answers(run.In.Write);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (received < outSize / 128 * 128 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const long peak = PeakRssKiB(run.Pid);
+  WriteAll(run.In.Write, "\n");
+  run.In.CloseWrite();
+  reader.join();
+  const TEnded ended = WaitWithCpu(run.Pid);
+  return {peak, ended.CpuSeconds, received, ended.Status};
+}
+
+TEST_F(StarMatrixTest, LongInputsCostConstantMemoryAndLinearTime) {
+  if (Launched()) GTEST_SKIP() << "would measure the launcher";
+  const std::string lineChunk(1 << 20, 'x');
+  std::string wrongAnswers;
+  for (int i = 0; i < 1 << 17; ++i) wrongAnswers += "abc\n";
+  const size_t sevenOut = Prompt.size() + StarPrintout(7).size();
+  const TMeasured baseline = Measure([](int fd) { WriteAll(fd, "7 x\n"); }, sevenOut);
+  ASSERT_GT(baseline.PeakRssKiB, 0);
+  ASSERT_EQ(baseline.OutSize, sevenOut);
+
+  const struct {
+    const char* Name;
+    int Units;  // MiB of line, or 131,072 wrong answers
+    bool Line;
+  } cases[] = {
+      {"a 64 MiB answer line", 64, true},
+      {"a 256 MiB answer line", 256, true},
+      {"524,288 wrong answers", 4, false},
+      {"2,097,152 wrong answers", 16, false},
+  };
+  double cpuPerUnit[2] = {0, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const size_t answers = static_cast<size_t>(c.Units) << 17;
+    const size_t outSize = c.Line ? sevenOut : Prompt.size() * (answers + 1) + FiveStar.size();
+    const TMeasured measured = Measure(
+        [&](int fd) {
+          if (c.Line) WriteAll(fd, "7 ");
+          for (int i = 0; i < c.Units; ++i) WriteAll(fd, c.Line ? lineChunk : wrongAnswers);
+          WriteAll(fd, c.Line ? "\n" : "5\n");
+        },
+        outSize);
+    EXPECT_EQ(measured.Status, 0);
+    EXPECT_EQ(measured.OutSize, outSize);
+    // Library pages faulted in around each other vary by some hundred KiB
+    // between runs; input kept in memory would add megabytes.
+    EXPECT_LE(measured.PeakRssKiB, baseline.PeakRssKiB + 512);
+    // Four times the input may cost up to eight times the time, not sixteen.
+    const double perUnit = measured.CpuSeconds / c.Units;
+    double& smaller = cpuPerUnit[c.Line ? 0 : 1];
+    if (smaller > 0) {
+      EXPECT_LE(perUnit, 2 * smaller + 0.01) << measured.CpuSeconds << " s";
+    }
+    smaller = perUnit;
+    RecordProperty(std::string(c.Name) + ": KiB, s", std::to_string(measured.PeakRssKiB) + ", " +
+                                                         std::to_string(measured.CpuSeconds));
+  }
+}
+
+// Descriptors another program may hand over: non-blocking ones, one that
+// fills up, and the program stopped and continued while it waits on them.
+TEST_F(StarMatrixTest, NonBlockingDescriptorsAreWaitedForWithoutSpinning) {
+  TPipe in;
+  TPipe out;
+  fcntl(in.Read, F_SETFL, O_NONBLOCK);
+  fcntl(out.Write, F_SETFL, O_NONBLOCK);
+  fcntl(out.Write, F_SETPIPE_SZ, 4096);
+  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  const pid_t pid = Start(in.Read, out.Write, err.Fd);
+  in.CloseRead();
+  out.CloseWrite();
+  std::thread slowWriter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WriteAll(in.Write, "99\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WriteAll(in.Write, "\n");
+    in.CloseWrite();
+  });
+  std::string seen;
+  char chunk[512];
+  for (ssize_t count; (count = read(out.Read, chunk, sizeof chunk)) > 0;) {
+    seen.append(chunk, static_cast<size_t>(count));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  slowWriter.join();
+  const TEnded ended = WaitWithCpu(pid);
+  EXPECT_EQ(seen, Prompt + StarPrintout(99));
+  EXPECT_EQ(ended.Status, 0);
+  if (!Launched()) {
+    EXPECT_LT(ended.CpuSeconds, 0.1);
+  }
+}
+
+void StopAndContinue(pid_t pid) {
+  int status = 0;
+  kill(pid, SIGSTOP);
+  waitpid(pid, &status, WUNTRACED);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  kill(pid, SIGCONT);
+  waitpid(pid, &status, WCONTINUED);
+  EXPECT_TRUE(WIFCONTINUED(status));
+}
+
+TEST_F(StarMatrixTest, StoppedAndContinuedWhileBlockedLosesNothing) {
+  const TFd err(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  {
+    SCOPED_TRACE("blocked reading");
+    int master = -1;
+    int slave = -1;
+    ASSERT_TRUE(OpenRawTerminal(master, slave));
+    const TFd masterFd(master);
+    TPipe in;
+    const pid_t pid = Start(in.Read, slave, err.Fd);
+    close(slave);
+    in.CloseRead();
+    EXPECT_EQ(ReadAtLeast(master, Prompt.size()), Prompt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    StopAndContinue(pid);
+    WriteAll(in.Write, "5\n\n");
+    EXPECT_EQ(ReadAtLeast(master, FiveStar.size()), FiveStar);
+    EXPECT_EQ(Wait(pid), 0);
+  }
+  {
+    SCOPED_TRACE("blocked writing");
+    TPipe in;
+    TPipe out;
+    ASSERT_EQ(fcntl(out.Write, F_SETPIPE_SZ, 4096), 4096);
+    const pid_t pid = Start(in.Read, out.Write, err.Fd);
+    in.CloseRead();
+    out.CloseWrite();
+    WriteAll(in.Write, "99\n\n");
+    in.CloseWrite();
+    int queued = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ioctl(out.Read, FIONREAD, &queued) == 0 && queued < 4096 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(queued, 4096);  // full: the program waits in write()
+    StopAndContinue(pid);
+    EXPECT_EQ(Drain(out.Read), Prompt + StarPrintout(99));
+    EXPECT_EQ(Wait(pid), 0);
+  }
+}
+
+TEST_F(StarMatrixTest, NowhereToReportStillEndsWithStatusOne) {
+  const TFd in(TemporaryFile());
+  ASSERT_EQ(pwrite(in.Fd, "5\n\n", 3, 0), 3);
+  const TFd devFull(open("/dev/full", O_WRONLY | O_CLOEXEC));
+  const struct {
+    const char* Name;
+    int Out;
+    int Err;
+    bool UnderLauncher;  // valgrind itself fails to start with a full output and no error
+  } cases[] = {
+      {"output and error closed", -1, -1, true},
+      {"output closed, error full", -1, devFull.Fd, true},
+      {"output full, error closed", devFull.Fd, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (Launched() && !c.UnderLauncher) continue;
+    lseek(in.Fd, 0, SEEK_SET);
+    EXPECT_EQ(Wait(Start(in.Fd, c.Out, c.Err)), 1);
+  }
 }
 
 }  // namespace

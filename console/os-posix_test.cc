@@ -140,28 +140,48 @@ TEST(OsReadTest, FailuresGiveTheirCodes) {
 volatile sig_atomic_t SignalsCaught = 0;
 void CountSignal(int) { SignalsCaught = SignalsCaught + 1; }
 
-TEST(OsReadTest, ASignalWhileBlockedIsNotAFailure) {
+// A handled signal without SA_RESTART makes a blocked read() or write()
+// return EINTR; the seam must go on as if nothing had happened.
+TEST(OsSeamTest, ASignalWhileBlockedIsNotAFailure) {
   struct sigaction handler = {};
-  handler.sa_handler = CountSignal;  // no SA_RESTART: read() returns EINTR
+  handler.sa_handler = CountSignal;
   struct sigaction previous;
   sigaction(SIGUSR1, &handler, &previous);
-  SignalsCaught = 0;
-  TPipe pipe;
-  const pthread_t reader = pthread_self();
-  std::thread helper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    pthread_kill(reader, SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    (void)!write(pipe.Write, "7", 1);
-  });
-  unsigned char buffer[128];
-  const TIoResult result = WithStandard(TStdHandle::Input, pipe.Read,
-                                        [&] { return OsRead(TStdHandle::Input, buffer, 128); });
-  helper.join();
+  const std::string block(128, 'x');
+  for (const bool writing : {false, true}) {
+    SCOPED_TRACE(writing ? "write to a full pipe" : "read from an empty pipe");
+    SignalsCaught = 0;
+    TPipe pipe;
+    if (writing) {
+      fcntl(pipe.Write, F_SETFL, O_NONBLOCK);
+      while (write(pipe.Write, block.data(), block.size()) > 0) {
+      }
+      fcntl(pipe.Write, F_SETFL, 0);
+    }
+    const pthread_t blocked = pthread_self();
+    std::thread helper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      pthread_kill(blocked, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      char sink[65536];
+      (void)!(writing ? read(pipe.Read, sink, sizeof sink) : write(pipe.Write, "7", 1));
+    });
+    unsigned char buffer[128];
+    const TIoResult result =
+        writing ? WithStandard(TStdHandle::Error, pipe.Write,
+                               [&] {
+                                 return OsWrite(
+                                     TStdHandle::Error,
+                                     reinterpret_cast<const unsigned char*>(block.data()), 128);
+                               })
+                : WithStandard(TStdHandle::Input, pipe.Read,
+                               [&] { return OsRead(TStdHandle::Input, buffer, 128); });
+    helper.join();
+    EXPECT_EQ(SignalsCaught, 1);
+    EXPECT_EQ(result.Count, writing ? 128 : 1);
+    EXPECT_EQ(result.Error, 0);
+  }
   sigaction(SIGUSR1, &previous, nullptr);
-  EXPECT_EQ(SignalsCaught, 1);
-  EXPECT_EQ(result.Count, 1);
-  EXPECT_EQ(result.Error, 0);
 }
 
 TEST(OsReadTest, ANonBlockingInputIsWaitedForWithoutSpinning) {

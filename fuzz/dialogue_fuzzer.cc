@@ -1,0 +1,82 @@
+// Whole runs of the program over a scripted standard input, checked against
+// what any run must look like: it ends, it asks at most once per answer it
+// reads, and its output is the prompts, then the heading and the matrix of an
+// odd size from 1 to 99.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/program.h"
+#include "console/os-fake.h"
+#include "fuzz/fuzz_input.h"
+
+namespace {
+
+const std::string Prompt = "Zadej rozmer matice: ";
+const std::string ReportStart = "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n";
+
+std::string StarPrintout(int32_t n) {
+  std::string text = "Tisk matice\r\n";
+  const int32_t middle = (n + 1) / 2;
+  for (int32_t row = 1; row <= n; ++row) {
+    for (int32_t column = 1; column <= n; ++column) {
+      const bool one = row == column || row + column == n + 1 || row == middle || column == middle;
+      text += one ? "  1" : "  0";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "%s\nstandard output:\n%s\nerror output:\n%s\n", what, Fake.Output.c_str(),
+               Fake.Error.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const TFuzzInput decoded = DecodeFuzzInput(data, size);
+  ScriptStandardInput(decoded);
+  // Flag bit 0: standard output is a terminal; bits 1 to 3: every write takes
+  // at most that many bytes (0: all).
+  Fake.OutputIsTerminal = (decoded.Flags[0] & 1) != 0;
+  Fake.WriteLimit = decoded.Flags[0] >> 1 & 7;
+
+  MatrixSize = 0;
+  char name[] = "star-matrix";
+  char* argv[] = {name, nullptr};
+  const int32_t status = RunToExit([&] { RunProgram(1, argv); });
+
+  size_t prompts = 0;
+  while (Fake.Output.compare(prompts * Prompt.size(), Prompt.size(), Prompt) == 0) ++prompts;
+  const std::string afterPrompts = Fake.Output.substr(prompts * Prompt.size());
+
+  // Every prompt after the first follows an answer that used up a line end or
+  // met a failed read.
+  size_t lineEnds = 0;
+  for (const char c : decoded.Input) lineEnds += c == '\n';
+  size_t failedReads = 0;
+  for (const TFakeCall& read : decoded.Reads) failedReads += read.Error != 0;
+  if (prompts == 0) Fail("no prompt");
+  if (prompts > 1 + lineEnds + failedReads) Fail("more prompts than answers");
+
+  const bool sizeAccepted = MatrixSize >= 1 && MatrixSize <= 99 && MatrixSize % 2 == 1;
+  const bool printed = sizeAccepted && afterPrompts == StarPrintout(MatrixSize);
+  if (status == 0) {
+    if (!printed) Fail("a normal end without the matrix of an odd size from 1 to 99");
+    if (!Fake.Error.empty()) Fail("a normal end with a report");
+  } else if (status == 1) {
+    if (!afterPrompts.empty() && !printed) Fail("a failed run that printed more than prompts");
+    if (Fake.Error.compare(0, ReportStart.size(), ReportStart) != 0) Fail("no report");
+    if (Fake.Error.size() < ReportStart.size() + 5 ||
+        Fake.Error.compare(Fake.Error.size() - 5, 5, ".\r\n\r\n") != 0) {
+      Fail("a report that does not end as it must");
+    }
+  } else {
+    Fail("an exit status other than 0 or 1");
+  }
+  return 0;
+}
