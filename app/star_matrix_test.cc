@@ -92,6 +92,7 @@ pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Pr
     file = words.front();
   }
   std::vector<char*> args;
+  // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
   for (const std::string& word : words) args.push_back(const_cast<char*>(word.c_str()));
   args.push_back(nullptr);
   // Only async-signal-safe calls between fork and exec.

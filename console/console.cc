@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "console/codes.h"
@@ -127,13 +128,14 @@ bool ParseToken(const unsigned char* token, int32_t length, int32_t& value) {
   const bool negative = at < end && *at == '-';
   if (at < end && (*at == '-' || *at == '+')) ++at;
 
-  bool hexadecimal = false;
-  if (at < end && (*at == '$' || *at == 'x' || *at == 'X')) {
-    ++at;
-    hexadecimal = true;
-  } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+  const ptrdiff_t left = end - at;
+  bool hexadecimal = true;
+  if (left >= 1 && (at[0] == '$' || at[0] == 'x' || at[0] == 'X')) {
+    at += 1;
+  } else if (left >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
     at += 2;
-    hexadecimal = true;
+  } else {
+    hexadecimal = false;
   }
   if (at == end) return false;
 
@@ -247,7 +249,7 @@ void WriteInt(int32_t value, int32_t width) {
   char text[11];
   char* const end = text + sizeof text;
   const char* const digits = FormatDecimal(value, end);
-  const int32_t length = static_cast<int32_t>(end - digits);
+  const auto length = static_cast<int32_t>(end - digits);
   static constexpr unsigned char Spaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                                ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   for (int32_t pad = width - length; pad > 0; pad -= 16) {
@@ -324,6 +326,6 @@ void RaiseIoError(int32_t code) {
   PendingIoError = 0;
   // The return address lies just after the call; one byte back is inside it,
   // where a symbolizer finds the line of the check.
-  const char* const returnAddress = static_cast<const char*>(__builtin_return_address(0));
+  const auto* const returnAddress = static_cast<const char*>(__builtin_return_address(0));
   HandleFatalError(EInOutError{code, returnAddress - 1});
 }

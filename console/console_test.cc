@@ -94,16 +94,19 @@ std::vector<TReadCase> ReadCases() {
       {"7", 7, 0, 1},
   };
   // Both sides of every limit, generated rather than listed.
-  for (uint32_t i = 0; i < 10; ++i) {
+  for (int64_t i = 0; i < 10; ++i) {
     const int64_t top = int64_t{INT_MAX} - i;
     cases.push_back({std::to_string(top), static_cast<int32_t>(top), 0, 10});
-    cases.push_back({std::to_string(int64_t{INT_MAX} + 1 + i), 0, IoInvalidNumber, 10});
+    const int64_t over = int64_t{INT_MAX} + 1 + i;
+    cases.push_back({std::to_string(over), 0, IoInvalidNumber, 10});
     cases.push_back({std::to_string(-top - 1), static_cast<int32_t>(-top - 1), 0, 11});
-    cases.push_back({std::to_string(int64_t{INT_MIN} - 1 - i), 0, IoInvalidNumber, 11});
+    const int64_t under = int64_t{INT_MIN} - 1 - i;
+    cases.push_back({std::to_string(under), 0, IoInvalidNumber, 11});
     char hex[16];
-    snprintf(hex, sizeof hex, "$%X", 0xFFFFFFFFu - i);
-    cases.push_back({hex, static_cast<int32_t>(0xFFFFFFFFu - i), 0, 9});
-    snprintf(hex, sizeof hex, "$%X", 0xFFFFFFF0u + i);
+    const auto high = static_cast<uint32_t>(0xFFFFFFFFu - i);
+    snprintf(hex, sizeof hex, "$%X", high);
+    cases.push_back({hex, static_cast<int32_t>(high), 0, 9});
+    snprintf(hex, sizeof hex, "$%X", static_cast<uint32_t>(0xFFFFFFF0u + i));
     cases.push_back({std::string(hex) + "0", 0, IoInvalidNumber, 10});
   }
   return cases;

@@ -10,7 +10,7 @@ TFakeSystem Fake;
 namespace {
 
 // Takes the next scripted call, or makes one up from the defaults.
-TFakeCall NextCall(std::vector<TFakeCall>& script, size_t& used, int32_t limit) {
+TFakeCall NextCall(const std::vector<TFakeCall>& script, size_t& used, int32_t limit) {
   if (used < script.size()) return script[used++];
   return {limit, 0};
 }

@@ -1,15 +1,20 @@
 #include "console/os-posix.h"
 
-#include <errno.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <iterator>
 
 #include "console/codes.h"
 #include "console/os.h"
 
-// Set by the linker at the first byte of the executable's image.
+// Set by the linker at the first byte of the executable's image; the name is
+// the linker's, reserved as it is.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" const char __executable_start[];
 
 namespace {
@@ -54,10 +59,9 @@ int32_t WaitUntilReady(int fd, short events) {
 }  // namespace
 
 int32_t CodeOfErrno(int err) {
-  for (const TErrnoCode& row : ErrnoCodes) {
-    if (row.Errno == err) return row.Code;
-  }
-  return err;
+  const TErrnoCode* const row = std::find_if(std::begin(ErrnoCodes), std::end(ErrnoCodes),
+                                             [err](const TErrnoCode& r) { return r.Errno == err; });
+  return row != std::end(ErrnoCodes) ? row->Code : err;
 }
 
 void OsStartUp() {

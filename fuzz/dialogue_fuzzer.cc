@@ -3,9 +3,12 @@
 // reads, and its output is the prompts, then the heading and the matrix of an
 // odd size from 1 to 99.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/program.h"
 #include "console/os-fake.h"
@@ -13,8 +16,9 @@
 
 namespace {
 
-const std::string Prompt = "Zadej rozmer matice: ";
-const std::string ReportStart = "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n";
+constexpr std::string_view Prompt = "Zadej rozmer matice: ";
+constexpr std::string_view ReportStart =
+    "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n";
 
 std::string StarPrintout(int32_t n) {
   std::string text = "Tisk matice\r\n";
@@ -30,8 +34,8 @@ std::string StarPrintout(int32_t n) {
 }
 
 [[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "%s\nstandard output:\n%s\nerror output:\n%s\n", what, Fake.Output.c_str(),
-               Fake.Error.c_str());
+  (void)std::fprintf(stderr, "%s\nstandard output:\n%s\nerror output:\n%s\n", what,
+                     Fake.Output.c_str(), Fake.Error.c_str());
   std::abort();
 }
 
@@ -56,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every prompt after the first follows an answer that used up a line end or
   // met a failed read.
-  size_t lineEnds = 0;
-  for (const char c : decoded.Input) lineEnds += c == '\n';
-  size_t failedReads = 0;
-  for (const TFakeCall& read : decoded.Reads) failedReads += read.Error != 0;
+  const auto lineEnds = std::count(decoded.Input.begin(), decoded.Input.end(), '\n');
+  const auto failedReads = std::count_if(decoded.Reads.begin(), decoded.Reads.end(),
+                                         [](const TFakeCall& read) { return read.Error != 0; });
   if (prompts == 0) Fail("no prompt");
-  if (prompts > 1 + lineEnds + failedReads) Fail("more prompts than answers");
+  if (static_cast<std::ptrdiff_t>(prompts) > 1 + lineEnds + failedReads)
+    Fail("more prompts than answers");
 
   const bool sizeAccepted = MatrixSize >= 1 && MatrixSize <= 99 && MatrixSize % 2 == 1;
   const bool printed = sizeAccepted && afterPrompts == StarPrintout(MatrixSize);

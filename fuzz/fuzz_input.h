@@ -30,7 +30,8 @@ inline TFuzzInput DecodeFuzzInput(const uint8_t* data, size_t size) {
                                                11, 9,    1004, 32,  1,   7,   22, 13};
   TFuzzInput decoded;
   size_t at = 0;
-  for (uint8_t& flag : decoded.Flags) flag = at < size ? data[at++] : 0;
+  decoded.Flags[0] = at < size ? data[at++] : 0;
+  decoded.Flags[1] = at < size ? data[at++] : 0;
   const size_t reads = at < size ? data[at++] % 64 : 0;
   for (size_t i = 0; i < reads && at < size; ++i) {
     const uint8_t b = data[at++];

@@ -150,8 +150,8 @@ size_t ChannelBytesConsumed() {
 }
 
 [[noreturn]] void Differ(const char* what, int64_t channel, int64_t model, size_t operation) {
-  std::fprintf(stderr, "operation %zu: %s is %lld, the rules say %lld\n", operation, what,
-               static_cast<long long>(channel), static_cast<long long>(model));
+  (void)std::fprintf(stderr, "operation %zu: %s is %lld, the rules say %lld\n", operation, what,
+                     static_cast<long long>(channel), static_cast<long long>(model));
   std::abort();
 }
 
@@ -183,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Differ("the bytes consumed", static_cast<int64_t>(ChannelBytesConsumed()),
              static_cast<int64_t>(model.BytesConsumed), i);
     }
-    if (InputAtEnd() != model.AtEnd) Differ("end of input", InputAtEnd(), model.AtEnd, i);
+    if (InputAtEnd() != model.AtEnd)
+      Differ("end of input", InputAtEnd() ? 1 : 0, model.AtEnd ? 1 : 0, i);
     if (model.AtEnd) {
       if (readsAtEnd < 0) readsAtEnd = Fake.ReadCalls;
       if (Fake.ReadCalls != readsAtEnd)

@@ -10,6 +10,7 @@ struct TMatrix {
   int32_t Cells[MatrixOrder][MatrixOrder];
 };
 
+// cppcheck-suppress constParameter ; the cell it gives is written through
 inline int32_t& Cell(TMatrix& m, int32_t row, int32_t column) {
   return m.Cells[row - 1][column - 1];
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "console/console.h"
@@ -20,9 +22,7 @@ int32_t CountOnes(const TMatrix& m, int32_t n) {
 // A store whose every cell holds marker, so that untouched cells show.
 TMatrix FilledWith(int32_t marker) {
   TMatrix m;
-  for (auto& row : m.Cells) {
-    for (int32_t& cell : row) cell = marker;
-  }
+  for (auto& row : m.Cells) std::fill(std::begin(row), std::end(row), marker);
   return m;
 }
 
