@@ -74,6 +74,14 @@ bool OutputReady() {
 }
 
 void WriteBytes(const unsigned char* data, int32_t size) {
+  TOutputChannel& out = OutputChannel;
+  // Most writes fit with room to spare; one that fills the buffer to the
+  // brim must write it out, so it takes the long way.
+  if (out.State == TChannelState::Open && size < ChannelBufferSize - out.Count) {
+    std::memcpy(out.Buffer + out.Count, data, static_cast<size_t>(size));
+    out.Count += size;
+    return;
+  }
   if (!OutputReady()) return;
   if (const int32_t code = Append(OutputChannel, data, size)) PendingIoError = code;
 }
@@ -245,17 +253,39 @@ void WriteText(std::string_view text) {
              static_cast<int32_t>(text.size()));
 }
 
-void WriteInt(int32_t value, int32_t width) {
+namespace {
+
+constexpr unsigned char Spaces[OutputSlack] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// WriteInt for any value and width.  Kept out of line so that the cell case
+// needs no stack frame.
+[[gnu::noinline]] void WriteNumber(int32_t value, int32_t width) {
   char text[11];
   char* const end = text + sizeof text;
   const char* const digits = FormatDecimal(value, end);
   const auto length = static_cast<int32_t>(end - digits);
-  static constexpr unsigned char Spaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  for (int32_t pad = width - length; pad > 0; pad -= 16) {
-    WriteBytes(Spaces, pad < 16 ? pad : 16);
+  for (int32_t pad = width - length; pad > 0; pad -= OutputSlack) {
+    WriteBytes(Spaces, pad < OutputSlack ? pad : OutputSlack);
   }
   WriteBytes(reinterpret_cast<const unsigned char*>(digits), length);
+}
+
+}  // namespace
+
+void WriteInt(int32_t value, int32_t width) {
+  TOutputChannel& out = OutputChannel;
+  // A matrix cell: one digit in a narrow field that fits with room to spare.
+  // All its padding is stored at once; what lies past the field is slack.
+  if (value >= 0 && value <= 9 && width >= 1 && width <= OutputSlack &&
+      out.State == TChannelState::Open && width < ChannelBufferSize - out.Count) {
+    unsigned char* const field = out.Buffer + out.Count;
+    std::memcpy(field, Spaces, OutputSlack);
+    field[width - 1] = static_cast<unsigned char>('0' + value);
+    out.Count += width;
+    return;
+  }
+  WriteNumber(value, width);
 }
 
 void WriteLineEnd() {
@@ -263,7 +293,7 @@ void WriteLineEnd() {
   EndStatement();
 }
 
-void EndStatement() {
+void WriteOutStatement() {
   if (OutputChannel.State != TChannelState::Open || !OutputChannel.IsTerminal) return;
   if (OutputChannel.Count == 0) return;
   if (const int32_t code = Flush(OutputChannel)) PendingIoError = code;

@@ -11,6 +11,10 @@
 
 inline constexpr int32_t ChannelBufferSize = 128;
 
+// Bytes past the end of an output buffer that a field may be stored into in
+// one go before its count says how much of it is kept; never written out.
+inline constexpr int32_t OutputSlack = 16;
+
 enum class TChannelState : uint8_t { NotOpen, Open, Failed };
 
 // Output is kept in Buffer and written out when it fills up, when a statement
@@ -20,7 +24,7 @@ struct TOutputChannel {
   TChannelState State;
   bool IsTerminal;
   int32_t Count;
-  unsigned char Buffer[ChannelBufferSize];
+  unsigned char Buffer[ChannelBufferSize + OutputSlack];
 };
 
 // Input arrives in Buffer a read at a time; Buffer[Position, Count) is unread.
@@ -49,8 +53,14 @@ void WriteInt(int32_t value, int32_t width);
 // Appends CR LF and ends the statement.
 void WriteLineEnd();
 
+// EndStatement's work on a terminal: writes out the buffered output.
+void WriteOutStatement();
+
 // Ends a write statement: on a terminal the buffered output is written now.
-void EndStatement();
+// Called after every matrix cell, so the common case is inline.
+inline void EndStatement() {
+  if (OutputChannel.IsTerminal) WriteOutStatement();
+}
 
 // Skips bytes up to 0x20 across lines, then takes a token of at most 32 bytes
 // above 0x20 and converts it; the byte after the token stays unread.  Gives 0
