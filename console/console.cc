@@ -73,7 +73,14 @@ bool OutputReady() {
                       IoOutputNotOpen);
 }
 
-void WriteBytes(const unsigned char* data, int32_t size) {
+// WriteBytes when the channel is not open yet or the bytes reach the end of
+// the buffer.
+[[gnu::noinline]] void WriteBytesThroughBuffer(const unsigned char* data, int32_t size) {
+  if (!OutputReady()) return;
+  if (const int32_t code = Append(OutputChannel, data, size)) PendingIoError = code;
+}
+
+inline void WriteBytes(const unsigned char* data, int32_t size) {
   TOutputChannel& out = OutputChannel;
   // Most writes fit with room to spare; one that fills the buffer to the
   // brim must write it out, so it takes the long way.
@@ -82,8 +89,7 @@ void WriteBytes(const unsigned char* data, int32_t size) {
     out.Count += size;
     return;
   }
-  if (!OutputReady()) return;
-  if (const int32_t code = Append(OutputChannel, data, size)) PendingIoError = code;
+  WriteBytesThroughBuffer(data, size);
 }
 
 bool InputReady() {
@@ -91,9 +97,9 @@ bool InputReady() {
   return ChannelReady(InputChannel.State, TStdHandle::Input, isTerminal, IoInputNotOpen);
 }
 
-// The next input byte, left unread, or NoByte at end of input.  A failed read
-// also gives NoByte, with its code pending; only end of input sticks.
-int32_t PeekByte() {
+// PeekByte once the buffer is used up or at 0x1A: reads the next block, or
+// sees end of input.
+[[gnu::noinline]] int32_t PeekByteAfterBuffer() {
   TInputChannel& in = InputChannel;
   if (in.AtEnd) return NoByte;
   if (in.Position == in.Count) {
@@ -116,6 +122,18 @@ int32_t PeekByte() {
     return NoByte;
   }
   return byte;
+}
+
+// The next input byte, left unread, or NoByte at end of input.  A failed read
+// also gives NoByte, with its code pending; only end of input sticks.
+inline int32_t PeekByte() {
+  const TInputChannel& in = InputChannel;
+  // Any byte in the buffer but 0x1A is the answer: at end of input the
+  // buffer is either used up or stopped at 0x1A.
+  if (in.Position < in.Count && in.Buffer[in.Position] != EndOfFileByte) {
+    return in.Buffer[in.Position];
+  }
+  return PeekByteAfterBuffer();
 }
 
 void DropByte() { ++InputChannel.Position; }
@@ -304,12 +322,31 @@ int32_t ReadInt() {
   while ((byte = PeekByte()) != NoByte && byte <= LastBlankByte) DropByte();
   if (byte == NoByte) return 0;
 
-  unsigned char token[TokenCapacity];
-  int32_t length = 0;
-  do {
-    token[length++] = static_cast<unsigned char>(byte);
-    DropByte();
-  } while (length < TokenCapacity && (byte = PeekByte()) > LastBlankByte);
+  // Most tokens lie whole in the buffer and are converted where they are.
+  // 0x1A, end of input, is one of the blanks that end a token.
+  TInputChannel& in = InputChannel;
+  const unsigned char* const begin = in.Buffer + in.Position;
+  const unsigned char* const bufferEnd = in.Buffer + in.Count;
+  const unsigned char* const limit =
+      bufferEnd - begin > TokenCapacity ? begin + TokenCapacity : bufferEnd;
+  const unsigned char* at = begin;
+  while (at != limit && *at > LastBlankByte) ++at;
+  in.Position = static_cast<int32_t>(at - in.Buffer);
+  auto length = static_cast<int32_t>(at - begin);
+  const unsigned char* token = begin;
+
+  // One that the buffer ends inside of goes on after the next read, which
+  // overwrites the buffer; so it is gathered apart.  After the 32nd byte
+  // nothing more is looked at.
+  unsigned char gathered[TokenCapacity];
+  if (at == bufferEnd && length < TokenCapacity) {
+    std::memcpy(gathered, begin, static_cast<size_t>(length));
+    token = gathered;
+    while (length < TokenCapacity && (byte = PeekByte()) > LastBlankByte) {
+      gathered[length++] = static_cast<unsigned char>(byte);
+      DropByte();
+    }
+  }
 
   int32_t value = 0;
   if (!ParseToken(token, length, value)) {
@@ -319,29 +356,43 @@ int32_t ReadInt() {
   return value;
 }
 
-// A CR needs no case of its own: CR LF ends the line at the LF, and after a
-// lone CR the next byte is looked at like any other.
-void SkipLine() {
+namespace {
+
+// SkipLine once it has seen a byte other than LF: drops input a buffer at a
+// time.  A CR needs no case of its own: CR LF ends the line at the LF, and
+// after a lone CR the next byte is looked at like any other.
+[[gnu::noinline]] void SkipRestOfLine() {
   TInputChannel& in = InputChannel;
-  while (PeekByte() != NoByte) {
+  do {
     const unsigned char* const begin = in.Buffer + in.Position;
-    const unsigned char* const end = in.Buffer + in.Count;
-    const unsigned char* at = begin;
-    while (at < end && *at != '\n' && *at != EndOfFileByte) ++at;
-    in.Position += static_cast<int32_t>(at - begin);
-    if (at < end && *at == '\n') {
+    const auto left = static_cast<size_t>(in.Count - in.Position);
+    const auto* const lineEnd = static_cast<const unsigned char*>(std::memchr(begin, '\n', left));
+    const unsigned char* const scanned = lineEnd != nullptr ? lineEnd : begin + left;
+    const auto* const endOfFile = static_cast<const unsigned char*>(
+        std::memchr(begin, EndOfFileByte, static_cast<size_t>(scanned - begin)));
+    if (endOfFile != nullptr) {
+      in.Position = static_cast<int32_t>(endOfFile - in.Buffer);  // PeekByte sees the end
+      continue;
+    }
+    in.Position = static_cast<int32_t>(scanned - in.Buffer);
+    if (lineEnd != nullptr) {
       DropByte();
       return;
     }
-  }
+  } while (PeekByte() != NoByte);
 }
 
-bool InputAtEnd() { return InputChannel.AtEnd; }
+}  // namespace
 
-int32_t TakeIoError() {
-  const int32_t code = PendingIoError;
-  PendingIoError = 0;
-  return code;
+void SkipLine() {
+  // Most often the answer's line ends right after it.  A failed read ends
+  // the skipping like the end of input does, so it must not be asked again.
+  const int32_t byte = PeekByte();
+  if (byte == '\n') {
+    DropByte();
+  } else if (byte != NoByte) {
+    SkipRestOfLine();
+  }
 }
 
 void CloseChannels() {

@@ -73,10 +73,14 @@ void SkipLine();
 
 // Whether end of input has been seen on standard input.  Once it has, every
 // read ends at once without asking the system again.
-bool InputAtEnd();
+inline bool InputAtEnd() { return InputChannel.AtEnd; }
 
 // Returns PendingIoError and clears it.
-int32_t TakeIoError();
+inline int32_t TakeIoError() {
+  const int32_t code = PendingIoError;
+  PendingIoError = 0;
+  return code;
+}
 
 // Writes out what is still buffered for standard output and closes both
 // channels.  A failed write leaves its code pending.
