@@ -335,11 +335,14 @@ int32_t ReadInt() {
   auto length = static_cast<int32_t>(at - begin);
   const unsigned char* token = begin;
 
-  // One that the buffer ends inside of goes on after the next read, which
-  // overwrites the buffer; so it is gathered apart.  After the 32nd byte
-  // nothing more is looked at.
+  // After the 32nd byte nothing more is looked at.  Before it, the byte that
+  // ends the token is looked at, so a 0x1A there is seen as end of input.  A
+  // token that the buffer ends inside of goes on after the next read, which
+  // overwrites the buffer; so it is gathered apart.
   unsigned char gathered[TokenCapacity];
-  if (at == bufferEnd && length < TokenCapacity) {
+  if (length < TokenCapacity && at != bufferEnd) {
+    if (*at == EndOfFileByte) in.AtEnd = true;
+  } else if (length < TokenCapacity) {
     std::memcpy(gathered, begin, static_cast<size_t>(length));
     token = gathered;
     while (length < TokenCapacity && (byte = PeekByte()) > LastBlankByte) {
