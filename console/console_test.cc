@@ -306,6 +306,10 @@ TEST_F(ConsoleTest, WriteIntRightAlignsAndNeverCuts) {
   } cases[] = {
       {0, 3, "  0"},
       {1, 3, "  1"},
+      {9, 1, "9"},
+      {9, 16, std::string(15, ' ') + "9"},
+      {5, 17, std::string(16, ' ') + "5"},
+      {10, 3, " 10"},
       {-1, 3, " -1"},
       {-12, 3, "-12"},
       {123, 3, "123"},
@@ -318,12 +322,20 @@ TEST_F(ConsoleTest, WriteIntRightAlignsAndNeverCuts) {
       {INT_MIN, 3, "-2147483648"},
       {INT_MIN, 12, " -2147483648"},
   };
+  // After every amount already buffered, so that the number also meets the
+  // end of a block at every offset.
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Value << " in " << c.Width);
-    ResetFakeSystem();
-    WriteInt(c.Value, c.Width);
-    CloseChannels();
-    EXPECT_EQ(Fake.Output, c.Text);
+    for (int32_t before = 0; before <= ChannelBufferSize; ++before) {
+      SCOPED_TRACE(testing::Message() << c.Value << " in " << c.Width << " after " << before);
+      ResetFakeSystem();
+      const std::string prefix(static_cast<size_t>(before), '.');
+      WriteText(prefix);
+      WriteInt(c.Value, c.Width);
+      const size_t total = prefix.size() + c.Text.size();
+      EXPECT_EQ(Fake.Output.size(), total / ChannelBufferSize * ChannelBufferSize);
+      CloseChannels();
+      EXPECT_EQ(Fake.Output, prefix + c.Text);
+    }
   }
 }
 
