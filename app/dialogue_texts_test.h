@@ -3,8 +3,12 @@
 
 #include <string>
 
+// Strings, so that tests can join them; allocating them before main cannot
+// fail in a way a test would care about.
+// NOLINTNEXTLINE(cert-err58-cpp)
 inline const std::string Prompt = "Zadej rozmer matice: ";
 
+// NOLINTNEXTLINE(cert-err58-cpp)
 inline const std::string FiveStar =
     "Tisk matice\r\n"
     "  1  0  1  0  1\r\n"

@@ -10,28 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/dialogue_texts_test.h"
 #include "app/program.h"
 #include "console/os-fake.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
 
-constexpr std::string_view Prompt = "Zadej rozmer matice: ";
 constexpr std::string_view ReportStart =
     "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n";
-
-std::string StarPrintout(int32_t n) {
-  std::string text = "Tisk matice\r\n";
-  const int32_t middle = (n + 1) / 2;
-  for (int32_t row = 1; row <= n; ++row) {
-    for (int32_t column = 1; column <= n; ++column) {
-      const bool one = row == column || row + column == n + 1 || row == middle || column == middle;
-      text += one ? "  1" : "  0";
-    }
-    text += "\r\n";
-  }
-  return text;
-}
 
 [[noreturn]] void Fail(const char* what) {
   (void)std::fprintf(stderr, "%s\nstandard output:\n%s\nerror output:\n%s\n", what,
