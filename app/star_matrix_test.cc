@@ -7,7 +7,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -125,12 +124,23 @@ struct TLiveRun {
   }
 };
 
-// The exit status, or 128 + the signal that killed the process.
-int Wait(pid_t pid) {
+// How a child ended: its exit status, or 128 + the signal that killed it, and
+// the processor time it used.
+struct TEnded {
+  int Status;
+  double CpuSeconds;
+};
+
+TEnded WaitWithCpu(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+          static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
 }
+
+int Wait(pid_t pid) { return WaitWithCpu(pid).Status; }
 
 // Reads everything from fd until its writers have gone.
 std::string Drain(int fd) {
@@ -515,21 +525,6 @@ long PeakRssKiB(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
-}
-
-// The exit status (as Wait gives it) and the processor time a child used.
-struct TEnded {
-  int Status;
-  double CpuSeconds;
-};
-
-TEnded WaitWithCpu(pid_t pid) {
-  int status = 0;
-  rusage usage = {};
-  wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-          static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
 }
 
 struct TMeasured {

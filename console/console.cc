@@ -138,6 +138,30 @@ inline int32_t PeekByte() {
 
 void DropByte() { ++InputChannel.Position; }
 
+// SkipLine once it has seen a byte other than LF: drops input a buffer at a
+// time.  A CR needs no case of its own: CR LF ends the line at the LF, and
+// after a lone CR the next byte is looked at like any other.
+[[gnu::noinline]] void SkipRestOfLine() {
+  TInputChannel& in = InputChannel;
+  do {
+    const unsigned char* const begin = in.Buffer + in.Position;
+    const auto left = static_cast<size_t>(in.Count - in.Position);
+    const auto* const lineEnd = static_cast<const unsigned char*>(std::memchr(begin, '\n', left));
+    const unsigned char* const scanned = lineEnd != nullptr ? lineEnd : begin + left;
+    const auto* const endOfFile = static_cast<const unsigned char*>(
+        std::memchr(begin, EndOfFileByte, static_cast<size_t>(scanned - begin)));
+    if (endOfFile != nullptr) {
+      in.Position = static_cast<int32_t>(endOfFile - in.Buffer);  // PeekByte sees the end
+      continue;
+    }
+    in.Position = static_cast<int32_t>(scanned - in.Buffer);
+    if (lineEnd != nullptr) {
+      DropByte();
+      return;
+    }
+  } while (PeekByte() != NoByte);
+}
+
 int32_t HexDigitValue(unsigned char byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
   if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
@@ -195,6 +219,22 @@ char* FormatDecimal(int32_t value, char* end) {
   } while (magnitude != 0);
   if (value < 0) *--at = '-';
   return at;
+}
+
+constexpr unsigned char Spaces[OutputSlack] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// WriteInt for any value and width.  Kept out of line so that the cell case
+// needs no stack frame.
+[[gnu::noinline]] void WriteNumber(int32_t value, int32_t width) {
+  char text[11];
+  char* const end = text + sizeof text;
+  const char* const digits = FormatDecimal(value, end);
+  const auto length = static_cast<int32_t>(end - digits);
+  for (int32_t pad = width - length; pad > 0; pad -= OutputSlack) {
+    WriteBytes(Spaces, pad < OutputSlack ? pad : OutputSlack);
+  }
+  WriteBytes(reinterpret_cast<const unsigned char*>(digits), length);
 }
 
 std::string_view MessageOf(int32_t code, char (&scratch)[32]) {
@@ -271,26 +311,6 @@ void WriteText(std::string_view text) {
              static_cast<int32_t>(text.size()));
 }
 
-namespace {
-
-constexpr unsigned char Spaces[OutputSlack] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-// WriteInt for any value and width.  Kept out of line so that the cell case
-// needs no stack frame.
-[[gnu::noinline]] void WriteNumber(int32_t value, int32_t width) {
-  char text[11];
-  char* const end = text + sizeof text;
-  const char* const digits = FormatDecimal(value, end);
-  const auto length = static_cast<int32_t>(end - digits);
-  for (int32_t pad = width - length; pad > 0; pad -= OutputSlack) {
-    WriteBytes(Spaces, pad < OutputSlack ? pad : OutputSlack);
-  }
-  WriteBytes(reinterpret_cast<const unsigned char*>(digits), length);
-}
-
-}  // namespace
-
 void WriteInt(int32_t value, int32_t width) {
   TOutputChannel& out = OutputChannel;
   // A matrix cell: one digit in a narrow field that fits with room to spare.
@@ -358,34 +378,6 @@ int32_t ReadInt() {
   }
   return value;
 }
-
-namespace {
-
-// SkipLine once it has seen a byte other than LF: drops input a buffer at a
-// time.  A CR needs no case of its own: CR LF ends the line at the LF, and
-// after a lone CR the next byte is looked at like any other.
-[[gnu::noinline]] void SkipRestOfLine() {
-  TInputChannel& in = InputChannel;
-  do {
-    const unsigned char* const begin = in.Buffer + in.Position;
-    const auto left = static_cast<size_t>(in.Count - in.Position);
-    const auto* const lineEnd = static_cast<const unsigned char*>(std::memchr(begin, '\n', left));
-    const unsigned char* const scanned = lineEnd != nullptr ? lineEnd : begin + left;
-    const auto* const endOfFile = static_cast<const unsigned char*>(
-        std::memchr(begin, EndOfFileByte, static_cast<size_t>(scanned - begin)));
-    if (endOfFile != nullptr) {
-      in.Position = static_cast<int32_t>(endOfFile - in.Buffer);  // PeekByte sees the end
-      continue;
-    }
-    in.Position = static_cast<int32_t>(scanned - in.Buffer);
-    if (lineEnd != nullptr) {
-      DropByte();
-      return;
-    }
-  } while (PeekByte() != NoByte);
-}
-
-}  // namespace
 
 void SkipLine() {
   // Most often the answer's line ends right after it.  A failed read ends
