@@ -1,6 +1,7 @@
 // What the program writes, as tests expect it byte for byte.
 #pragma once
 
+#include <cctype>
 #include <string>
 
 // Strings, so that tests can join them; allocating them before main cannot
@@ -29,4 +30,22 @@ inline std::string StarPrintout(int n) {
     text += "\r\n";
   }
   return text;
+}
+
+// The failure report for message, its location as "########".
+inline std::string Report(const std::string& message, const std::string& module = "star-matrix") {
+  return "Exception EInOutError in module " + module + " at ########.\r\n" + message + "\r\n\r\n";
+}
+
+// The report with its location masked, after checking that the location is
+// eight upper-case hexadecimal digits.
+inline std::string Masked(std::string report) {
+  const size_t at = report.find(" at ");
+  if (at == std::string::npos || report.size() < at + 13) return report;
+  for (size_t i = at + 4; i < at + 12; ++i) {
+    const auto byte = static_cast<unsigned char>(report[i]);
+    if (!std::isdigit(byte) && !(byte >= 'A' && byte <= 'F')) return report;
+    report[i] = '#';
+  }
+  return report;
 }

@@ -45,22 +45,6 @@ std::vector<std::string> Launcher() {
 // system calls, memory and time they would count.
 bool Launched() { return !Launcher().empty(); }
 
-std::string Report(const std::string& message, const std::string& module = "star-matrix") {
-  return "Exception EInOutError in module " + module + " at ########.\r\n" + message + "\r\n\r\n";
-}
-
-// The report with its location masked, after checking that the location is
-// eight upper-case hexadecimal digits.
-std::string Masked(std::string report) {
-  const size_t at = report.find(" at ");
-  if (at == std::string::npos || report.size() < at + 13) return report;
-  for (size_t i = at + 4; i < at + 12; ++i) {
-    if (!isdigit(report[i]) && !(report[i] >= 'A' && report[i] <= 'F')) return report;
-    report[i] = '#';
-  }
-  return report;
-}
-
 int TemporaryFile() {
   char path[] = "/tmp/star-matrix-test-XXXXXX";
   const int fd = mkostemp(path, O_CLOEXEC);
