@@ -44,7 +44,7 @@ inline std::string Masked(std::string report) {
   if (at == std::string::npos || report.size() < at + 13) return report;
   for (size_t i = at + 4; i < at + 12; ++i) {
     const auto byte = static_cast<unsigned char>(report[i]);
-    if (!std::isdigit(byte) && !(byte >= 'A' && byte <= 'F')) return report;
+    if (std::isdigit(byte) == 0 && !(byte >= 'A' && byte <= 'F')) return report;
     report[i] = '#';
   }
   return report;

@@ -40,7 +40,7 @@ TOutcome Start(HANDLE in, HANDLE out, const std::function<void()>& whileRunning 
                const std::wstring& program = Program()) {
   TPipe err;
   Inherit(err.Write);
-  for (const HANDLE handle : {in, out}) {
+  for (HANDLE handle : {in, out}) {
     if (handle != nullptr) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   }
   STARTUPINFOW startup = {};
@@ -53,11 +53,11 @@ TOutcome Start(HANDLE in, HANDLE out, const std::function<void()>& whileRunning 
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                       0, nullptr, nullptr, &startup, &process);
-  for (const HANDLE handle : {in, out}) {
+  for (HANDLE handle : {in, out}) {
     if (handle != nullptr) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
   }
   err.Write.Close();
-  if (!started) return {"CreateProcess failed", -1};
+  if (started == FALSE) return {"CreateProcess failed", -1};
   const THandle thread(process.hThread);
   const THandle child(process.hProcess);
   whileRunning();
@@ -70,7 +70,7 @@ TOutcome Start(HANDLE in, HANDLE out, const std::function<void()>& whileRunning 
 
 // Input in a file, from its start.
 HANDLE InputFile(const std::string& input) {
-  const HANDLE file = TemporaryFile();
+  HANDLE file = TemporaryFile();
   WriteAll(file, input);
   SetFilePointer(file, 0, nullptr, FILE_BEGIN);
   return file;

@@ -41,7 +41,7 @@ int32_t CodeOfLastError(uint32_t error) {
 void OsStartUp() {}
 
 int32_t OsOpenHandle(TStdHandle handle, bool& isTerminal) {
-  const HANDLE system = HandleOf(handle);
+  HANDLE system = HandleOf(handle);
   if (system == nullptr || system == INVALID_HANDLE_VALUE) {
     return CodeOfLastError(ERROR_INVALID_HANDLE);
   }
@@ -58,7 +58,7 @@ int32_t OsOpenHandle(TStdHandle handle, bool& isTerminal) {
 
 TIoResult OsRead(TStdHandle handle, unsigned char* buffer, int32_t size) {
   DWORD count = 0;
-  if (ReadFile(HandleOf(handle), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+  if (ReadFile(HandleOf(handle), buffer, static_cast<DWORD>(size), &count, nullptr) != FALSE) {
     return {static_cast<int32_t>(count), 0};
   }
   const DWORD error = GetLastError();
@@ -68,7 +68,7 @@ TIoResult OsRead(TStdHandle handle, unsigned char* buffer, int32_t size) {
 
 TIoResult OsWrite(TStdHandle handle, const unsigned char* data, int32_t size) {
   DWORD count = 0;
-  if (!WriteFile(HandleOf(handle), data, static_cast<DWORD>(size), &count, nullptr)) {
+  if (WriteFile(HandleOf(handle), data, static_cast<DWORD>(size), &count, nullptr) == FALSE) {
     return {0, CodeOfLastError(GetLastError())};
   }
   if (count == 0) return {0, CodeOfLastError(NoProgressError)};

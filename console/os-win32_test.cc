@@ -18,7 +18,7 @@ template <typename TBody>
 auto WithStandard(TStdHandle which, HANDLE handle, TBody body) {
   constexpr DWORD Ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   const DWORD id = Ids[static_cast<int>(which)];
-  const HANDLE saved = GetStdHandle(id);
+  HANDLE saved = GetStdHandle(id);
   SetStdHandle(id, handle);
   auto result = body();
   SetStdHandle(id, saved);
@@ -44,6 +44,7 @@ TEST(OsOpenHandleTest, CharacterDevicesAreTerminalsAndMissingHandlesFail) {
   const THandle file(TemporaryFile());
   const TPipe pipe;
   const THandle nul(NulDevice());
+  const THandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   const struct {
     const char* Name;
     HANDLE Handle;
@@ -55,6 +56,7 @@ TEST(OsOpenHandleTest, CharacterDevicesAreTerminalsAndMissingHandlesFail) {
       {"NUL", nul.Value, true, true},
       {"no handle", nullptr, false, false},
       {"invalid handle", INVALID_HANDLE_VALUE, false, false},
+      {"a handle that is no file", event.Value, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -115,7 +117,7 @@ TEST(OsWriteTest, EveryByteReachesAFileAndNulTakesThemAll) {
   const THandle file(TemporaryFile());
   const THandle nul(NulDevice());
   const unsigned char data[] = "  1  0  1\r\n";
-  for (const HANDLE handle : {file.Value, nul.Value}) {
+  for (HANDLE handle : {file.Value, nul.Value}) {
     const TIoResult result = WithStandard(TStdHandle::Output, handle, [&] {
       return OsWrite(TStdHandle::Output, data, sizeof data - 1);
     });

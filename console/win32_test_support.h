@@ -50,7 +50,7 @@ inline HANDLE NulDevice() {
 inline bool WriteAll(HANDLE handle, const std::string& text) {
   DWORD count = 0;
   return text.empty() ||
-         (WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &count, nullptr) &&
+         (WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &count, nullptr) != FALSE &&
           count == text.size());
 }
 
@@ -59,7 +59,7 @@ inline std::string Drain(HANDLE handle) {
   std::string text;
   char chunk[65536];
   DWORD count = 0;
-  while (ReadFile(handle, chunk, sizeof chunk, &count, nullptr) && count > 0) {
+  while (ReadFile(handle, chunk, sizeof chunk, &count, nullptr) != FALSE && count > 0) {
     text.append(chunk, count);
   }
   return text;
