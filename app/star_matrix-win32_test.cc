@@ -156,8 +156,8 @@ TEST(StarMatrixExeTest, EndOfInputFromAFileOrAPipeWhoseWriterHasGone) {
 }
 
 // NUL is a character device, so the program takes it for a terminal and
-// writes every statement at once; the count of those writes is checked from
-// outside, where the calls can be seen.
+// writes every statement at once.  A Windows process cannot count another's
+// writes; app/star_matrix-nul_test.sh counts them from outside, under strace.
 TEST(StarMatrixExeTest, OutputToTheNulDeviceEndsNormally) {
   const THandle in(InputFile("4\r\n5\r\n\r\n"));
   const THandle nul(NulDevice());
