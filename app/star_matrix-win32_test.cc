@@ -197,11 +197,9 @@ TEST(StarMatrixExeTest, TheReportNamesTheModuleInTheOemCodePage) {
       {L"\u0416.exe", "?.exe"},  // not in the page: its default character
       {L"a b.exe", "a b.exe"},
   };
-  wchar_t temporary[MAX_PATH];
-  GetTempPathW(MAX_PATH, temporary);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Bytes);
-    const std::wstring copy = std::wstring(temporary) + c.Name;
+    const std::wstring copy = TemporaryFolder() + c.Name;
     ASSERT_TRUE(CopyFileW(Program().c_str(), copy.c_str(), FALSE));
     const THandle in(InputFile("5\r\n\r\n"));
     const TOutcome outcome = Start(in.Value, nullptr, [] {}, copy);

@@ -91,12 +91,7 @@ TEST(OsReadTest, AWriterThatHasGoneIsEndOfInputAndAFailureGivesItsCode) {
   EXPECT_EQ(result.Count, 0);
   EXPECT_EQ(result.Error, 0);
 
-  wchar_t folder[MAX_PATH];
-  wchar_t path[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  GetTempFileNameW(folder, L"smx", 0, path);
-  const THandle writeOnly(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  const THandle writeOnly(TemporaryFile(GENERIC_WRITE));
   result = read(writeOnly.Value);
   EXPECT_EQ(result.Count, 0);
   EXPECT_EQ(result.Error, IoAccessDenied);

@@ -31,14 +31,18 @@ inline void Inherit(const THandle& handle) {
   SetHandleInformation(handle.Value, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
 }
 
-// A file in the temporary folder, deleted when its last handle closes.
-inline HANDLE TemporaryFile() {
+// The temporary folder, with its trailing backslash.
+inline std::wstring TemporaryFolder() {
   wchar_t folder[MAX_PATH];
+  return {folder, GetTempPathW(MAX_PATH, folder)};
+}
+
+// A new file in the temporary folder, opened with access and deleted when its
+// last handle closes.
+inline HANDLE TemporaryFile(DWORD access = GENERIC_READ | GENERIC_WRITE) {
   wchar_t path[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  GetTempFileNameW(folder, L"smx", 0, path);
-  return CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  GetTempFileNameW(TemporaryFolder().c_str(), L"smx", 0, path);
+  return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
