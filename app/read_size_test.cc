@@ -124,6 +124,36 @@ TEST_F(ReadSizeTest, AnAnswerReadWithoutFailureStartsTheCountAgain) {
   EXPECT_EQ(Prompts(), 9);
 }
 
+TEST_F(ReadSizeTest, ANumberInRangeWhoseReadingFailedIsAWrongAnswer) {
+  // The token 5 is read whole; the read after it fails, either the one that
+  // looks for the token's end (the token fills the first read) or the one
+  // SkipLine makes for the rest of the line.
+  const TFakeCall fail = {0, 1005};
+  const struct {
+    const char* Where;
+    std::string Input;
+    std::vector<TFakeCall> Reads;
+    int32_t Status;
+    int32_t Size;
+    int32_t Prompts;
+  } cases[] = {
+      {"token's end, then recovers", "5\n7\n", {{1, 0}, fail}, 0, 7, 2},
+      {"rest of line, then recovers", "5 \n7\n", {{2, 0}, fail}, 0, 7, 2},
+      {"rest of line, then for ever", "5 \n7\n", {{2, 0}, fail, fail, fail, fail, fail}, 1, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Where);
+    ResetFakeSystem();
+    Fake.Input = c.Input;
+    Fake.Reads = c.Reads;
+    Size = 0;
+    EXPECT_EQ(Ask(), c.Status);
+    if (c.Status == 0) EXPECT_EQ(Size, c.Size);
+    if (c.Status != 0) EXPECT_EQ(Fake.Error, Report("I/O error 1005."));
+    EXPECT_EQ(Prompts(), c.Prompts);
+  }
+}
+
 TEST_F(ReadSizeTest, InputThatCannotBeOpenedEndsTheRunAfterThreePrompts) {
   Fake.InputOpenError = 9;
   EXPECT_EQ(Ask(), 1);

@@ -109,6 +109,16 @@ std::vector<TReadCase> ReadCases() {
     snprintf(hex, sizeof hex, "$%X", static_cast<uint32_t>(0xFFFFFFF0u + i));
     cases.push_back({std::string(hex) + "0", 0, IoInvalidNumber, 10});
   }
+  // Decimal numbers that a 32-bit accumulator left to wrap would take for
+  // small ones, 4294967297 for 1 among them: none of them matches.
+  for (const int64_t wraps : {1, 2, 3}) {
+    for (const int64_t small : {0, 1, 2, 3, 9, 99}) {
+      const std::string digits = std::to_string((wraps << 32) + small);
+      for (const std::string& token : {digits, "+" + digits, "-" + digits, "000" + digits}) {
+        cases.push_back({token, 0, IoInvalidNumber, token.size()});
+      }
+    }
+  }
   return cases;
 }
 
