@@ -148,8 +148,11 @@ TEST_F(ReadSizeTest, ANumberInRangeWhoseReadingFailedIsAWrongAnswer) {
     Fake.Reads = c.Reads;
     Size = 0;
     EXPECT_EQ(Ask(), c.Status);
-    if (c.Status == 0) EXPECT_EQ(Size, c.Size);
-    if (c.Status != 0) EXPECT_EQ(Fake.Error, Report("I/O error 1005."));
+    if (c.Status == 0) {
+      EXPECT_EQ(Size, c.Size);
+    } else {
+      EXPECT_EQ(Fake.Error, Report("I/O error 1005."));
+    }
     EXPECT_EQ(Prompts(), c.Prompts);
   }
 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -480,8 +481,21 @@ TEST_F(StarMatrixTest, ReportNamesTheModuleAsTheFileSystemHasIt) {
   EXPECT_EQ(RunPiped("5\n\n", {}, Program).Status, 0);
 }
 
+// What a command prints on its standard output.
+std::string OutputOf(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string text;
+  char line[4096];
+  while (fgets(line, sizeof line, pipe) != nullptr) text += line;
+  pclose(pipe);
+  return text;
+}
+
 TEST_F(StarMatrixTest, ReportLocationLeadsToTheSourceLineOfTheCheck) {
-  if (system("command -v addr2line >/dev/null 2>&1") != 0) GTEST_SKIP() << "no addr2line";
+  const std::string addr2line = STAR_MATRIX_ADDR2LINE;
+  const std::string nm = STAR_MATRIX_NM;
+  if (addr2line.empty() || nm.empty()) GTEST_SKIP() << "no addr2line or nm for this target";
   TPipe err;
   const pid_t pid = Start(-1, -1, err.Write);
   err.CloseWrite();
@@ -489,15 +503,25 @@ TEST_F(StarMatrixTest, ReportLocationLeadsToTheSourceLineOfTheCheck) {
   Wait(pid);
   const size_t at = report.find(" at ");
   ASSERT_NE(at, std::string::npos);
-  const std::string command = "addr2line -i -e '" + Program + "' 0x" + report.substr(at + 4, 8);
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  // The offset is from the image's first byte: its link address, which is 0
+  // for a position-independent program and the load address for another.
+  std::istringstream symbols(OutputOf("'" + nm + "' '" + Program + "'"));
+  uint64_t start = 0;
+  bool found = false;
+  for (std::string line; std::getline(symbols, line);) {
+    const size_t name = line.rfind(" __executable_start");
+    if (name != std::string::npos && name + 19 == line.size()) {
+      start = std::stoull(line.substr(0, line.find(' ')), nullptr, 16);
+      found = true;
+    }
+  }
+  ASSERT_TRUE(found) << "no __executable_start in " << Program;
+  const uint64_t address = start + std::stoull(report.substr(at + 4, 8), nullptr, 16);
+  std::ostringstream command;
+  command << "'" << addr2line << "' -i -e '" << Program << "' 0x" << std::hex << address;
   // With -i the inlined check shows the line in the code that called it.
-  std::string lines;
-  char line[4096];
-  while (fgets(line, sizeof line, pipe) != nullptr) lines += line;
-  pclose(pipe);
-  EXPECT_NE(lines.find("read_size.cc"), std::string::npos) << lines;
+  const std::string lines = OutputOf(command.str());
+  EXPECT_NE(lines.find("read_size.cc"), std::string::npos) << command.str() << "\n" << lines;
 }
 
 // The program's own peak resident memory (the rusage of a child also counts
