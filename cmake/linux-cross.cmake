@@ -28,6 +28,10 @@ elseif(qemu_cpu STREQUAL "powerpc64le")
   set(qemu_cpu ppc64le)
 endif()
 # A full path, as the end-to-end tests exec it.  -L: where a dynamically
-# linked program finds its loader and libraries.
+# linked program finds its loader.  Its libraries must come from the same
+# place: the loader also reads this machine's /etc/ld.so.cache, which on an
+# x86-64 host lists 32-bit libraries of its own in /lib32, and a C library of
+# another build than the loader's hangs in the first pthread_create.
 find_program(STAR_MATRIX_QEMU qemu-${qemu_cpu} REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${STAR_MATRIX_QEMU} -L /usr/${STAR_MATRIX_TRIPLET})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${STAR_MATRIX_QEMU} -L /usr/${STAR_MATRIX_TRIPLET}
+    -E LD_LIBRARY_PATH=/usr/${STAR_MATRIX_TRIPLET}/lib)

@@ -3,10 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -158,14 +159,19 @@ TEST(OsSeamTest, ASignalWhileBlockedIsNotAFailure) {
       }
       fcntl(pipe.Write, F_SETFL, 0);
     }
-    const pthread_t blocked = pthread_self();
-    std::thread helper([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      pthread_kill(blocked, SIGUSR1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The helper is a process, not a thread: under qemu-i386 a thread can no
+    // longer be joined once the process has handled a signal.
+    const pid_t blocked = getpid();
+    const pid_t helper = fork();
+    if (helper == 0) {
+      const timespec pause = {0, 50'000'000};
+      nanosleep(&pause, nullptr);
+      kill(blocked, SIGUSR1);
+      nanosleep(&pause, nullptr);
       char sink[65536];
       (void)!(writing ? read(pipe.Read, sink, sizeof sink) : write(pipe.Write, "7", 1));
-    });
+      _exit(0);
+    }
     unsigned char buffer[128];
     const TIoResult result =
         writing ? WithStandard(TStdHandle::Error, pipe.Write,
@@ -176,7 +182,7 @@ TEST(OsSeamTest, ASignalWhileBlockedIsNotAFailure) {
                                })
                 : WithStandard(TStdHandle::Input, pipe.Read,
                                [&] { return OsRead(TStdHandle::Input, buffer, 128); });
-    helper.join();
+    waitpid(helper, nullptr, 0);
     EXPECT_EQ(SignalsCaught, 1);
     EXPECT_EQ(result.Count, writing ? 128 : 1);
     EXPECT_EQ(result.Error, 0);
