@@ -209,4 +209,45 @@ TEST(StarMatrixExeTest, TheReportNamesTheModuleInTheOemCodePage) {
   }
 }
 
+// What Windows shows in the file's properties, read back as Explorer reads it.
+TEST(StarMatrixExeTest, TheFileCarriesItsVersionInformation) {
+  const std::wstring program = Program();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::string data(size, '\0');
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, data.data()));
+
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", &value, &length));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(numbers, STAR_MATRIX_VERSION);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+  const std::string ascii = STAR_MATRIX_VERSION;
+  const std::wstring version(ascii.begin(), ascii.end());
+  const struct {
+    const wchar_t* Name;
+    std::wstring Value;
+  } strings[] = {
+      {L"FileVersion", version},
+      {L"ProductVersion", version},
+      {L"ProductName", L"star-matrix"},
+      {L"OriginalFilename", L"star-matrix.exe"},
+      {L"FileDescription", L"Prints a square matrix with a star of ones"},
+  };
+  for (const auto& entry : strings) {
+    SCOPED_TRACE(testing::Message() << entry.Name);
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + entry.Name;
+    ASSERT_TRUE(VerQueryValueW(data.data(), path.c_str(), &value, &length));
+    EXPECT_TRUE(std::wstring(static_cast<const wchar_t*>(value)) == entry.Value);
+  }
+}
+
 }  // namespace

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "console/codes.h"
 #include "console/os.h"
 
 namespace {
+
+// A full disk is "Disk full" on every platform.
+constexpr uint32_t DiskFullErrors[] = {ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL};
 
 // System error numbers that are also console codes of another meaning (the
 // semaphore errors 100 to 106 against "Read beyond end of file" and the
@@ -31,6 +35,10 @@ constexpr DWORD LongestPath = 32768;
 }  // namespace
 
 int32_t CodeOfLastError(uint32_t error) {
+  if (std::find(std::begin(DiskFullErrors), std::end(DiskFullErrors), error) !=
+      std::end(DiskFullErrors)) {
+    return IoDiskFull;
+  }
   const bool colliding =
       std::find(std::begin(CollidingErrors), std::end(CollidingErrors), error) !=
       std::end(CollidingErrors);

@@ -28,16 +28,23 @@ auto WithStandard(TStdHandle which, HANDLE handle, TBody body) {
 TEST(CodeOfLastErrorTest, SystemNumbersPassUnlessTheyNameAnotherFailure) {
   const int32_t ownCodes[] = {IoReadBeyondEnd, IoDiskFull, IoInputNotOpen, IoOutputNotOpen,
                               IoInvalidNumber};
+  const uint32_t diskFull[] = {ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL};
   for (uint32_t error = 1; error < 300; ++error) {
     SCOPED_TRACE(error);
     const bool colliding = std::find(std::begin(ownCodes), std::end(ownCodes),
                                      static_cast<int32_t>(error)) != std::end(ownCodes);
-    EXPECT_EQ(CodeOfLastError(error), static_cast<int32_t>(colliding ? 1000 + error : error));
+    const bool full = std::find(std::begin(diskFull), std::end(diskFull), error) !=
+                      std::end(diskFull);
+    const int32_t expected =
+        full ? IoDiskFull : static_cast<int32_t>(colliding ? 1000 + error : error);
+    EXPECT_EQ(CodeOfLastError(error), expected);
   }
   // The console's own messages for these are the system's meaning.
   EXPECT_EQ(CodeOfLastError(ERROR_FILE_NOT_FOUND), IoFileNotFound);
   EXPECT_EQ(CodeOfLastError(ERROR_TOO_MANY_OPEN_FILES), IoTooManyOpenFiles);
   EXPECT_EQ(CodeOfLastError(ERROR_ACCESS_DENIED), IoAccessDenied);
+  EXPECT_EQ(CodeOfLastError(ERROR_DISK_FULL), IoDiskFull);
+  EXPECT_EQ(CodeOfLastError(ERROR_HANDLE_DISK_FULL), IoDiskFull);
 }
 
 TEST(OsOpenHandleTest, CharacterDevicesAreTerminalsAndMissingHandlesFail) {
