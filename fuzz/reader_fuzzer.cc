@@ -122,7 +122,9 @@ struct TModel {
       matches = false;
       return 0;
     }
-    unsigned __int128 magnitude = 0;  // 32 hexadecimal digits fit
+    // Held at 2^32 once past it: no token comes back into range, and 64 bits
+    // hold the next digit of any value up to there.
+    uint64_t magnitude = 0;
     for (const char c : rest) {
       int digit = -1;
       if (c >= '0' && c <= '9') digit = c - '0';
@@ -132,7 +134,7 @@ struct TModel {
         matches = false;
         return 0;
       }
-      magnitude = magnitude * base + static_cast<unsigned>(digit);
+      magnitude = std::min<uint64_t>(magnitude * base + static_cast<unsigned>(digit), 1ull << 32);
     }
     if (base == 16) {
       matches = magnitude <= 0xFFFFFFFFu;
