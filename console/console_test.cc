@@ -368,6 +368,7 @@ TEST_F(ConsoleTest, FatalErrorWritesOutOutputThenReportsAndExitsWithOne) {
     PendingIoError = c.Code;
     EXPECT_EQ(RunToExit([] { CheckIo(); }), 1);
     EXPECT_EQ(Fake.Output, "unfinished");
+    EXPECT_EQ(Fake.Log, "we");  // output first, so that a shared file reads in order
     EXPECT_EQ(Fake.Error, "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n" +
                               c.Message + "\r\n\r\n");
     EXPECT_EQ(PendingIoError, 0);

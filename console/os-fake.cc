@@ -54,6 +54,7 @@ TIoResult OsRead(TStdHandle, unsigned char* buffer, int32_t size) {
 TIoResult OsWrite(TStdHandle handle, const unsigned char* data, int32_t size) {
   const char* const text = reinterpret_cast<const char*>(data);
   if (handle == TStdHandle::Error) {
+    Fake.Log += 'e';
     Fake.Error.append(text, static_cast<size_t>(size));
     return {size, 0};
   }

@@ -33,7 +33,7 @@ struct TFakeSystem {
 
   int32_t OpenCalls = 0;
   int32_t ReadCalls = 0;
-  std::string Log;  // 'r' for each read, 'w' for each write to standard output
+  std::string Log;  // 'r' for each read, 'w' for each write to standard output, 'e' to error
 };
 
 extern TFakeSystem Fake;
