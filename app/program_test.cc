@@ -52,6 +52,14 @@ TEST_F(ProgramTest, TheLastLineIsAwaitedBeforeTheEnd) {
   EXPECT_EQ(InputChannel.Count - InputChannel.Position, 5);  // "after" stays unread
 }
 
+TEST_F(ProgramTest, AFailedReadWhileWaitingForTheLastLineIsReported) {
+  Fake.Reads = {{2, 0}, {0, 1005}};
+  EXPECT_EQ(Run("5\n\n"), 1);
+  EXPECT_EQ(Fake.Output, Prompt + FiveStar);
+  EXPECT_EQ(Fake.Error,
+            "Exception EInOutError in module star-matrix at 00C0FFEE.\r\nI/O error 1005.\r\n\r\n");
+}
+
 TEST_F(ProgramTest, OutputLostAtTheEndIsReported) {
   Fake.Writes = {{0, 32}};
   EXPECT_EQ(Run("1\n\n"), 1);

@@ -62,6 +62,19 @@ TEST(FillStarTest, SizeThreeIsAllOnesAndSizeOneASingleOne) {
   EXPECT_EQ(Cell(m, 1, 2), 1);  // left from size 3
 }
 
+TEST(FillStarTest, TheMiddleIsHalfOfOneMoreThanTheSize) {
+  // The program passes only odd sizes; for an even one the middle row and
+  // column are the upper of the two, (n + 1) / 2.
+  TMatrix m = FilledWith(7);
+  FillStar(m, 4);
+  for (int32_t i = 1; i <= 4; ++i) {
+    EXPECT_EQ(Cell(m, 2, i), 1) << i;
+    EXPECT_EQ(Cell(m, i, 2), 1) << i;
+  }
+  EXPECT_EQ(Cell(m, 3, 1), 0);
+  EXPECT_EQ(Cell(m, 1, 3), 0);
+}
+
 TEST(FillStarTest, SizeZeroOrLessWritesNothing) {
   for (const int32_t n : {0, -1, -99}) {
     TMatrix m = FilledWith(7);
@@ -143,6 +156,28 @@ TEST_F(PrintMatrixTest, OnATerminalEveryCellAndLineEndIsAWrite) {
   FillStar(m, 3);
   Printed(m, 3, 3);
   EXPECT_EQ(Fake.OutputWriteSizes, (std::vector<int32_t>{13, 3, 3, 3, 2, 3, 3, 3, 2, 3, 3, 3, 2}));
+}
+
+TEST_F(PrintMatrixTest, EveryStatementIsCheckedBeforeTheNextIsWritten) {
+  // On a terminal each statement is one write: the heading, then per row two
+  // cells and a line end.  Whichever fails ends the program there.
+  TMatrix m = {};
+  FillStar(m, 3);
+  const int32_t statements = 1 + 2 * 3;
+  for (int32_t failing = 1; failing <= statements; ++failing) {
+    SCOPED_TRACE(failing);
+    ResetFakeSystem();
+    Fake.OutputIsTerminal = true;
+    Fake.Writes.assign(static_cast<size_t>(failing - 1), TFakeCall{0, 0});
+    Fake.Writes.push_back({0, 101});
+    EXPECT_EQ(RunToExit([&] { PrintMatrix(m, 2, 2); }), 1);
+    EXPECT_EQ(Fake.Log, std::string(static_cast<size_t>(failing), 'w') + "e");
+  }
+  // With no rows the heading is the only statement.
+  ResetFakeSystem();
+  Fake.OutputIsTerminal = true;
+  Fake.Writes = {{0, 101}};
+  EXPECT_EQ(RunToExit([&] { PrintMatrix(m, 0, 0); }), 1);
 }
 
 TEST_F(PrintMatrixTest, AFailedCellEndsTheProgramAtThatCell) {
