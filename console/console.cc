@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "console/codes.h"
 
@@ -170,9 +171,10 @@ int32_t HexDigitValue(unsigned char byte) {
 }
 
 // Converts a whole token: an optional sign, then hexadecimal digits after
-// "$", "x", "X", "0x" or "0X", or else decimal digits.  Returns false when the
+// "$", "x", "X", "0x" or "0X", or else decimal digits.  Gives nothing when the
 // token does not match or its value does not fit in 32 bits.
-bool ParseToken(const unsigned char* token, int32_t length, int32_t& value) {
+[[gnu::always_inline]] inline std::optional<int32_t> ParseToken(const unsigned char* token,
+                                                               int32_t length) {
   const unsigned char* at = token;
   const unsigned char* const end = token + length;
   const bool negative = at < end && *at == '-';
@@ -187,25 +189,48 @@ bool ParseToken(const unsigned char* token, int32_t length, int32_t& value) {
   } else {
     hexadecimal = false;
   }
-  if (at == end) return false;
+  if (at == end) return std::nullopt;
 
   uint32_t magnitude = 0;
   if (hexadecimal) {
     for (; at < end; ++at) {
       const int32_t digit = HexDigitValue(*at);
-      if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
+      if (digit < 0 || magnitude > 0x0FFFFFFFu) return std::nullopt;
       magnitude = magnitude * 16 + static_cast<uint32_t>(digit);
     }
   } else {
     for (; at < end; ++at) {
-      if (*at < '0' || *at > '9' || magnitude > 214748364u) return false;
+      if (*at < '0' || *at > '9' || magnitude > 214748364u) return std::nullopt;
       magnitude = magnitude * 10 + static_cast<uint32_t>(*at - '0');
     }
-    if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+    if (magnitude > (negative ? 2147483648u : 2147483647u)) return std::nullopt;
   }
   // Two's complement wrap-around: $FFFFFFFF is -1, -2147483648 fits.
-  value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-  return true;
+  return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+// ReadInt's result for a whole token: its value, or 0 with code 106.
+inline int32_t ConvertToken(const unsigned char* token, int32_t length) {
+  const std::optional<int32_t> value = ParseToken(token, length);
+  if (!value) {
+    PendingIoError = IoInvalidNumber;
+    return 0;
+  }
+  return *value;
+}
+
+// ConvertToken for a token that the buffer ends inside of: it goes on after
+// the next read, which overwrites the buffer, so it is gathered apart.  Out
+// of line, so that the array and the stack guard it brings stay off the
+// common path.
+[[gnu::noinline]] int32_t ConvertStraddlingToken(const unsigned char* begin, int32_t length) {
+  unsigned char gathered[TokenCapacity];
+  std::memcpy(gathered, begin, static_cast<size_t>(length));
+  for (int32_t byte; length < TokenCapacity && (byte = PeekByte()) > LastBlankByte;) {
+    gathered[length++] = static_cast<unsigned char>(byte);
+    DropByte();
+  }
+  return ConvertToken(gathered, length);
 }
 
 // Writes value's decimal digits, with "-" before a negative one, so that they
@@ -317,6 +342,9 @@ void WriteInt(int32_t value, int32_t width) {
   // All its padding is stored at once; what lies past the field is slack.
   if (value >= 0 && value <= 9 && width >= 1 && width <= OutputSlack &&
       out.State == TChannelState::Open && width < ChannelBufferSize - out.Count) {
+    // The field starts inside the buffer, so the 16 bytes fit in its slack;
+    // said here, the store needs no run-time check when fortified.
+    if (out.Count < 0 || out.Count >= ChannelBufferSize) __builtin_unreachable();
     unsigned char* const field = out.Buffer + out.Count;
     std::memcpy(field, Spaces, OutputSlack);
     field[width - 1] = static_cast<unsigned char>('0' + value);
@@ -352,31 +380,13 @@ int32_t ReadInt() {
   const unsigned char* at = begin;
   while (at != limit && *at > LastBlankByte) ++at;
   in.Position = static_cast<int32_t>(at - in.Buffer);
-  auto length = static_cast<int32_t>(at - begin);
-  const unsigned char* token = begin;
+  const auto length = static_cast<int32_t>(at - begin);
 
   // After the 32nd byte nothing more is looked at.  Before it, the byte that
-  // ends the token is looked at, so a 0x1A there is seen as end of input.  A
-  // token that the buffer ends inside of goes on after the next read, which
-  // overwrites the buffer; so it is gathered apart.
-  unsigned char gathered[TokenCapacity];
-  if (length < TokenCapacity && at != bufferEnd) {
-    if (*at == EndOfFileByte) in.AtEnd = true;
-  } else if (length < TokenCapacity) {
-    std::memcpy(gathered, begin, static_cast<size_t>(length));
-    token = gathered;
-    while (length < TokenCapacity && (byte = PeekByte()) > LastBlankByte) {
-      gathered[length++] = static_cast<unsigned char>(byte);
-      DropByte();
-    }
-  }
-
-  int32_t value = 0;
-  if (!ParseToken(token, length, value)) {
-    PendingIoError = IoInvalidNumber;
-    return 0;
-  }
-  return value;
+  // ends the token is looked at, so a 0x1A there is seen as end of input.
+  if (length < TokenCapacity && at == bufferEnd) return ConvertStraddlingToken(begin, length);
+  if (length < TokenCapacity && *at == EndOfFileByte) in.AtEnd = true;
+  return ConvertToken(begin, length);
 }
 
 void SkipLine() {
