@@ -115,6 +115,7 @@ std::vector<TReadCase> ReadCases() {
     for (const int64_t small : {0, 1, 2, 3, 9, 99}) {
       const std::string digits = std::to_string((wraps << 32) + small);
       for (const std::string& token : {digits, "+" + digits, "-" + digits, "000" + digits}) {
+        // cppcheck-suppress useStlAlgorithm ; a transform of four spellings reads worse
         cases.push_back({token, 0, IoInvalidNumber, token.size()});
       }
     }
