@@ -645,8 +645,10 @@ TEST_F(StarMatrixTest, NonBlockingDescriptorsAreWaitedForWithoutSpinning) {
   const TEnded ended = WaitWithCpu(pid);
   EXPECT_EQ(seen, Prompt + StarPrintout(99));
   EXPECT_EQ(ended.Status, 0);
+  // Spinning through the 600 ms of waits would take most of them; start-up
+  // under AddressSanitizer on a busy machine takes about 0.1 s.
   if (!Launched()) {
-    EXPECT_LT(ended.CpuSeconds, 0.1);
+    EXPECT_LT(ended.CpuSeconds, 0.2);
   }
 }
 
