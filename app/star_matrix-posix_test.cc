@@ -508,9 +508,10 @@ TEST_F(StarMatrixTest, ReportLocationLeadsToTheSourceLineOfTheCheck) {
   std::istringstream symbols(OutputOf("'" + nm + "' '" + Program + "'"));
   uint64_t start = 0;
   bool found = false;
+  const std::string symbol = " __executable_start";
   for (std::string line; std::getline(symbols, line);) {
-    const size_t name = line.rfind(" __executable_start");
-    if (name != std::string::npos && name + 19 == line.size()) {
+    const size_t name = line.rfind(symbol);
+    if (name != std::string::npos && name + symbol.size() == line.size()) {
       start = std::stoull(line.substr(0, line.find(' ')), nullptr, 16);
       found = true;
     }
