@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 #include "app/read_size.h"
 
 #include "console/codes.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // The dialogue that asks for the matrix size.
 #pragma once
 

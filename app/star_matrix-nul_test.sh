@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the star-matrix developers
+# SPDX-License-Identifier: MIT
+#
 # Output to the NUL device is a character device's, so star-matrix.exe writes
 # each statement at once.  Wine turns every write to NUL into one write(2) to
 # /dev/null, so strace shows the program's writes one by one.

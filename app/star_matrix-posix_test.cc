@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // The built executable over real descriptors: files, pipes, pseudo-terminals,
 // devices and closed descriptors.
 

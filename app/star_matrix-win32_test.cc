@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // The built star-matrix.exe over real Windows handles: files, pipes, the NUL
 // device and missing handles.
 //

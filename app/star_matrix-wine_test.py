@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the star-matrix developers
+# SPDX-License-Identifier: MIT
+
 """star-matrix.exe under Wine, seen from outside as a user sees it.
 
 Started from a pseudo-terminal, Wine gives the program a real console: the

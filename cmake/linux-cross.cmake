@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the star-matrix developers
+# SPDX-License-Identifier: MIT
+
 # Cross-builds the Linux program for another architecture with Debian's
 # cross compilers, and runs what it builds, tests included, under qemu-user.
 # The target is the GNU triplet in STAR_MATRIX_TRIPLET, such as

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the star-matrix developers
+# SPDX-License-Identifier: MIT
+
 # Cross-builds the Windows program with MinGW-w64 and runs what it builds,
 # tests included, under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

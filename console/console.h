@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // Console text channels over standard input and output, and the operations
 // the program reads and writes with.  No operation fails by itself: a failure
 // leaves its code in PendingIoError, which the caller either takes with

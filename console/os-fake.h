@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // A scripted operating system behind the console seam, for what real devices
 // cannot show on demand: short writes, a failure on the Nth call, input that
 // arrives in chunks of chosen sizes.

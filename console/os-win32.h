@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // What the Win32 seam adds beyond console/os.h, for its own tests.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 #include "console/os-win32.h"
 
 #include <gtest/gtest.h>

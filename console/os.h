@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // The one seam between the console layer and the operating system.  Each
 // platform implements it in a file of its own; tests may link a fake instead.
 // Everything above this header sees only the program's own error codes.

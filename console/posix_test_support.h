@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // Descriptors for tests that run over real pipes and files.
 #pragma once
 

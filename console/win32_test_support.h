@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // Handles for tests that run over real pipes, files and devices on Windows.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // Whole runs of the program over a scripted standard input, checked against
 // what any run must look like: it ends, it asks at most once per answer it
 // reads, and its output is the prompts, then the heading and the matrix of an

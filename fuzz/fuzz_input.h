@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // How a fuzzer's bytes become a scripted standard input:
 //
 //   byte 0, byte 1   flags for the target

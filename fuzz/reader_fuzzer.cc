@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // Differential fuzzing of the reader: ReadInt and SkipLine through the real
 // channel code, against a naive model of the reading rules that sees the whole
 // input at once and converts with more bits than any token can need.

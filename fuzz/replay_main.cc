@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
 // Runs a fuzz target once over each file named on the command line, as
 // libFuzzer does when it is given files.  Builds without libFuzzer (g++, and
 // every other architecture) replay the seed corpus with it.
