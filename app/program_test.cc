@@ -20,9 +20,9 @@ class ProgramTest : public testing::Test {
   static int32_t Run(const std::string& input) {
     Fake.Input = input;
     char* argv[] = {nullptr};
-    return RunToExit([&] {
-      if (RunProgram(0, argv) != 0) throw TFakeExit{-1};
-    });
+    int32_t returned = 0;
+    const int32_t status = RunToExit([&] { returned = RunProgram(0, argv); });
+    return returned != 0 ? -1 : status;
   }
 };
 

@@ -290,24 +290,17 @@ std::string_view MessageOf(int32_t code, char (&scratch)[32]) {
   return {begin, static_cast<size_t>(end - begin)};
 }
 
-// The fatal failure of a checked console operation: the code and the place
-// in the program that found it.
-struct EInOutError {
-  int32_t Code;
-  const void* Address;
-};
+}  // namespace
 
-// Nothing in the program handles the error: it ends the run here.
-[[noreturn]] void HandleFatalError(const EInOutError& error) {
+void HandleFatalError(const EInOutError& error) {
   CloseChannels();
   TakeIoError();  // nothing is left to report a failure of the last output to
 
   char nameScratch[4096];
   const TBytes name = OsProgramName(ProgramArgv0, nameScratch, sizeof nameScratch);
   char location[8];
-  const uint32_t offset = OsImageOffset(error.Address);
   for (int32_t i = 0; i < 8; ++i) {
-    location[i] = "0123456789ABCDEF"[(offset >> (28 - 4 * i)) & 0xF];
+    location[i] = "0123456789ABCDEF"[(error.Location >> (28 - 4 * i)) & 0xF];
   }
   char messageScratch[32];
   const std::string_view message = MessageOf(error.Code, messageScratch);
@@ -326,8 +319,6 @@ struct EInOutError {
   Flush(report);
   OsExit(1);
 }
-
-}  // namespace
 
 void StartConsole(const char* argv0) {
   ProgramArgv0 = argv0;
@@ -411,10 +402,3 @@ void CloseChannels() {
   InputChannel.State = TChannelState::NotOpen;
 }
 
-void RaiseIoError(int32_t code) {
-  PendingIoError = 0;
-  // The return address lies just after the call; one byte back is inside it,
-  // where a symbolizer finds the line of the check.
-  const auto* const returnAddress = static_cast<const char*>(__builtin_return_address(0));
-  HandleFatalError(EInOutError{code, returnAddress - 1});
-}

@@ -89,12 +89,25 @@ inline int32_t TakeIoError() {
 // channels.  A failed write leaves its code pending.
 void CloseChannels();
 
-// Raises the fatal EInOutError with code, located at the caller: buffered
-// output is written out, the failure reported on standard error, and the
-// program ends with status 1.
-[[noreturn, gnu::noinline, gnu::cold]] void RaiseIoError(int32_t code);
+// The fatal failure of a checked console operation: the code, and where the
+// check that found it lies (as the report's eight hexadecimal digits).
+struct EInOutError {
+  int32_t Code;
+  uint32_t Location;
+};
+
+// Nothing in the program handles the error: buffered output is written out,
+// the failure reported on standard error, and the program ends with status 1.
+[[noreturn]] void HandleFatalError(const EInOutError& error);
+
+// Raises the fatal EInOutError with code, located at the caller, whose file
+// and line the compiler fills in where the platform has no return address.
+// Each platform's way of locating it is a file of its own (raise-*.cc).
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseIoError(int32_t code,
+                                                         const char* file = __builtin_FILE(),
+                                                         int32_t line = __builtin_LINE());
 
 // Turns a pending code into a fatal EInOutError.
-inline void CheckIo() {
-  if (PendingIoError != 0) RaiseIoError(PendingIoError);
+inline void CheckIo(const char* file = __builtin_FILE(), int32_t line = __builtin_LINE()) {
+  if (PendingIoError != 0) RaiseIoError(PendingIoError, file, line);
 }

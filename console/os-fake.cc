@@ -76,4 +76,5 @@ TBytes OsProgramName(const char*, char*, int32_t) {
 
 uint32_t OsImageOffset(const void*) { return FakeImageOffset; }
 
-void OsExit(int32_t status) { throw TFakeExit{status}; }
+uint32_t OsSourceLocation(const char*, int32_t) { return FakeImageOffset; }
+

@@ -41,25 +41,20 @@ struct TFakeSystem {
 
 extern TFakeSystem Fake;
 
-// The fake's stand-in for ending the process, thrown by OsExit.
-struct TFakeExit {
-  int32_t Status;
-};
-
-// The image offset the fake reports for every address.
+// The location the fake reports for every check.
 inline constexpr uint32_t FakeImageOffset = 0x00C0FFEE;
 
 // Clears the fake and puts the console channels back to their start.
 void ResetFakeSystem();
 
-// Runs body as a program would run; returns 0 if it comes back, else the
-// status it exits with.
+// Runs run(context) as a program would run; returns 0 if it comes back, else
+// the status it exits with.  How OsExit gets back here is the platform's
+// (os-fake-exit-*.cc): an exception, or on WebAssembly, which has none in
+// this toolchain, the test runner's JavaScript.
+int32_t RunToExitOf(void (*run)(void*), void* context);
+
+// RunToExitOf for any callable body.
 template <typename TBody>
 int32_t RunToExit(TBody body) {
-  try {
-    body();
-    return 0;
-  } catch (const TFakeExit& exit) {
-    return exit.Status;
-  }
+  return RunToExitOf([](void* context) { (*static_cast<TBody*>(context))(); }, &body);
 }

@@ -43,8 +43,13 @@ TIoResult OsWrite(TStdHandle handle, const unsigned char* data, int32_t size);
 // when neither the system nor argv0 can tell it.  May use scratch.
 TBytes OsProgramName(const char* argv0, char* scratch, int32_t capacity);
 
-// Offset of a code address from the start of the program's image.
+// Where a failure's report says the check that found it lies.  Where code
+// has return addresses (Linux, Windows): the offset of a code address from
+// the start of the program's image.
 uint32_t OsImageOffset(const void* address);
+// On WebAssembly, which has none: a number for the check's source file and
+// line, the same on every run.
+uint32_t OsSourceLocation(const char* file, int32_t line);
 
 // Ends the process with this status; nothing else runs.
 [[noreturn]] void OsExit(int32_t status);
