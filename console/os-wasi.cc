@@ -74,6 +74,8 @@ int32_t OsOpenHandle(TStdHandle handle, bool& isTerminal) {
   return 0;
 }
 
+// fd_read writes through the chunk that buffer goes into, which tidy misses.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 TIoResult OsRead(TStdHandle handle, unsigned char* buffer, int32_t size) {
   const __wasi_fd_t fd = Descriptor(handle);
   const __wasi_iovec_t chunk = {buffer, static_cast<__wasi_size_t>(size)};
