@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// The page from the disk in WebKitGTK, the engine of Safari: its MiniBrowser
+// driven through WebKitWebDriver by selenium-webdriver, under an X server
+// (xvfb-run), typed into key by key.
+//
+//   xvfb-run -a node page-webkit_test.mjs WEBKIT_WEBDRIVER MINIBROWSER PAGE.html
+//
+// Prints the time from opening the page to the prompt on screen.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import { once } from 'node:events';
+import { pathToFileURL } from 'node:url';
+import assert from 'node:assert/strict';
+import { Builder, Key } from 'selenium-webdriver';
+
+const [driverPath, browserPath, file] = process.argv.slice(2);
+const PROMPT = 'Zadej rozmer matice: ';
+const STAR = ['Tisk matice', '  1  0  1  0  1', '  0  1  1  1  0', '  1  1  1  1  1',
+  '  0  1  1  1  0', '  1  0  1  0  1'];
+
+// A port that is free now, for the driver to listen on.
+const probe = createServer().listen(0, '127.0.0.1');
+await once(probe, 'listening');
+const port = probe.address().port;
+probe.close();
+const driverProcess = spawn(driverPath, [`--port=${port}`], { stdio: 'ignore' });
+
+let driver;
+try {
+  const capabilities = {
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': {
+      binary: browserPath,
+      args: ['--automation'],
+    },
+  };
+  // The driver takes a moment to listen.
+  for (let tries = 0; !driver; ++tries) {
+    try {
+      driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
+    } catch (error) {
+      if (tries === 50) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  const screen = () => driver.executeScript('return window.starMatrix?.screen()');
+  const waitForScreen = async (lines) => {
+    await driver.wait(async () => JSON.stringify(await screen()) === JSON.stringify(lines), 20000)
+      .catch(async () => assert.deepEqual(await screen(), lines));
+  };
+
+  const opened = Date.now();
+  await driver.get(pathToFileURL(file).href);
+  await waitForScreen([PROMPT]);
+  console.log(`page-webkit_test: the prompt showed ${Date.now() - opened} ms after the file was opened`);
+  const keys = async (...typed) => driver.actions().sendKeys(...typed).perform();
+  for (const answer of ['abc', '4', '5']) await keys(answer, Key.ENTER);
+  await waitForScreen([`${PROMPT}abc`, `${PROMPT}4`, `${PROMPT}5`, ...STAR]);
+  await keys(Key.ENTER);
+  await driver.wait(async () => (await driver.executeScript('return window.starMatrix.statuses')).length === 1, 20000);
+  assert.deepEqual(await driver.executeScript('return window.starMatrix.statuses'), [0]);
+  assert.equal(await driver.executeScript('return document.getElementById("status").textContent'),
+    'star-matrix ended with exit status 0.');
+  console.log('page-webkit_test: passed');
+} finally {
+  await driver?.quit();
+  driverProcess.kill();
+}
