@@ -6,15 +6,15 @@
 // the notices put in, and a Content-Security-Policy that lets only those two
 // scripts run, by their hashes.
 //
-//   node make-page.mjs TEMPLATE PAGE.js XTERM_PACKAGE PROGRAM.wasm NOTICES OUT.html
+//   node make-page.mjs TEMPLATE PAGE.js XTERM_PACKAGE PROGRAM.wasm OUT.html NOTICES...
 //
-// XTERM_PACKAGE is the folder of npm's @xterm/xterm; NOTICES those of the
-// program, to which the terminal's licence is added.
+// XTERM_PACKAGE is the folder of npm's @xterm/xterm; NOTICES the program's
+// licence and notices, to which the terminal's licence is added.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [template, page, xterm, program, notices, output] = process.argv.slice(2);
+const [template, page, xterm, program, output, ...notices] = process.argv.slice(2);
 const read = (file) => readFileSync(file, 'utf8');
 const { version: xtermVersion, license: xtermLicence } = JSON.parse(read(join(xterm, 'package.json')));
 
@@ -39,7 +39,7 @@ const parts = {
   POLICY: policy,
   XTERM_CSS: read(join(xterm, 'css/xterm.css')),
   PROGRAM: readFileSync(program).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd(),
-  NOTICES: html(`${read(notices)}
+  NOTICES: html(`${notices.map(read).join('\n\n')}
 The terminal of this page
 =========================
 

@@ -36,6 +36,10 @@ const server = createServer((request, response) => {
   const { pathname, searchParams } = new URL(request.url, 'http://server');
   if (pathname === '/star-matrix.html') {
     response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(page);
+  } else if (pathname === '/broken.html') {
+    // The page with its program cut short.
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(
+      page.toString().replace(/(<script type="application\/octet-stream" id="program">\n)\S+\n/, '$1'));
   } else if (pathname === '/frame.html') {
     response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(
       `<!DOCTYPE html><title>frame</title><link rel="icon" href="data:,"><iframe src="${searchParams.get('src')}" width="900" height="700"></iframe>`);
@@ -272,6 +276,28 @@ try {
       assert.deepEqual(await run.waitForStatuses(1), [0]);
       assert.deepEqual(await run.screen(), [`${PROMPT}3`, 'Tisk matice', '  1  1  1', '  1  1  1', '  1  1  1']);
       await run.checkClean([outer, inner]);
+    }
+
+    // A program that fails to start, and a browser without WebAssembly: the
+    // page says so.
+    {
+      const broken = `http://127.0.0.1:${port}/broken.html`;
+      const run = await open(broken);
+      await run.tab.waitForSelector('#message:not([hidden])');
+      assert.match(await run.tab.$eval('#message', (message) => message.textContent),
+        /^The program could not start: CompileError: /);
+      await run.checkClean([broken]);
+    }
+    {
+      // No engine here can be started without WebAssembly, so it is taken
+      // away before the page runs.
+      const tab = await browser.newPage();
+      await tab.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
+      await tab.goto(fileUrl);
+      await tab.waitForSelector('#message:not([hidden])');
+      assert.match(await tab.$eval('#message', (message) => message.textContent),
+        /^This browser cannot run WebAssembly/);
+      await tab.close();
     }
 
     // Without JavaScript the page says what it needs, in both languages.
