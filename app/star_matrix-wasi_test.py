@@ -23,11 +23,15 @@ import unittest
 
 NODE, NPM, LOCATIONS, SOURCE = sys.argv[1:5]
 COMMAND = [NODE, os.path.join(NPM, "star-matrix.mjs")]
+# The tests' runner, which gives the module's path as argv[0] (as wasmtime
+# does), with a standard output that takes no byte of any write.
+TAKES_NOTHING = [NODE, os.path.join(SOURCE, "web/wasi-test-run.mjs"), "--stdout-takes-nothing",
+                 os.path.join(NPM, "star-matrix.wasm")]
 PROMPT = b"Zadej rozmer matice: "
 EXPECTED = subprocess.run([os.path.join(SOURCE, "tools/expected-dialogue")],
                           capture_output=True, check=True).stdout
-REPORT = re.compile(rb"^Exception EInOutError in module star-matrix at ([0-9A-F]{8})\.\r\n"
-                    rb"(.*)\r\n\r\n$")
+REPORT = re.compile(rb"^Exception EInOutError in module (?P<module>[^ ]*) at (?P<location>[0-9A-F]{8})\.\r\n"
+                    rb"(?P<message>.*)\r\n\r\n$")
 
 
 def text_of(path, encoding="utf-8"):
@@ -35,9 +39,9 @@ def text_of(path, encoding="utf-8"):
         return file.read()
 
 
-def run(stdin, stdout=subprocess.PIPE):
-    """Runs the command with stdin's bytes on a pipe; returns (status, out, err)."""
-    done = subprocess.run(COMMAND, input=stdin, stdout=stdout, stderr=subprocess.PIPE,
+def run(stdin, stdout=subprocess.PIPE, command=COMMAND):
+    """Runs command with stdin's bytes on a pipe; returns (status, out, err)."""
+    done = subprocess.run(command, input=stdin, stdout=stdout, stderr=subprocess.PIPE,
                           timeout=60)
     return done.returncode, done.stdout, done.stderr
 
@@ -65,21 +69,25 @@ class StarMatrixWasiTest(unittest.TestCase):
             file.seek(0)
             self.assertEqual((status, file.read(), err), (0, EXPECTED, b""))
 
-    def test_end_of_input_and_a_full_disk_are_reported_with_status_one(self):
-        cases = [(b"", None, b"Read beyond end of file."),
-                 (b"5\n\n", "/dev/full", b"Disk full.")]
-        for stdin, stdout, message in cases:
+    def test_failures_are_reported_with_status_one(self):
+        # A write that takes no byte is no progress: a device failure (WASI's
+        # EIO), not a retry for ever.  The module is named without its folder.
+        cases = [(b"", None, COMMAND, b"star-matrix", b"Read beyond end of file."),
+                 (b"5\n\n", "/dev/full", COMMAND, b"star-matrix", b"Disk full."),
+                 (b"5\n\n", None, TAKES_NOTHING, b"star-matrix.wasm", b"I/O error 29.")]
+        for stdin, stdout, command, module, message in cases:
             with self.subTest(message=message):
                 with open(stdout or os.devnull, "wb") as target:
-                    status, _, err = run(stdin, stdout=target)
+                    status, _, err = run(stdin, stdout=target, command=command)
                 match = REPORT.match(err)
                 self.assertIsNotNone(match, err)
-                self.assertEqual((status, match.group(2)), (1, message))
+                self.assertEqual((status, match.group("module"), match.group("message")),
+                                 (1, module, message))
 
     def test_report_location_leads_to_the_source_line_of_the_check(self):
         with open("/dev/full", "wb") as full:
             _, _, err = run(b"5\n\n", stdout=full)
-        location = REPORT.match(err).group(1).decode()
+        location = REPORT.match(err).group("location").decode()
         files = dict(line.split(" ", 1) for line in text_of(LOCATIONS).splitlines())
         path = os.path.join(SOURCE, files[location[:4]])
         line = text_of(path).splitlines()[int(location[4:], 16) - 1]

@@ -7,6 +7,7 @@
 #include <wasi/api.h>
 
 #include <cstdint>
+#include <string>
 
 #include "console/codes.h"
 #include "console/os.h"
@@ -51,6 +52,28 @@ TEST(OsOpenHandleTest, ADescriptorThatIsNotOpenGivesItsCode) {
   // Standard error's number plus one hundred is open nowhere.
   bool isTerminal = false;
   EXPECT_EQ(OsOpenHandle(static_cast<TStdHandle>(102), isTerminal), __WASI_ERRNO_BADF);
+}
+
+// Hosts pass the module's name or its path: our launcher passes
+// star-matrix, wasmtime the path it was given.
+TEST(OsProgramNameTest, IsArgv0WithoutItsFolder) {
+  struct TCase {
+    const char* Argv0;
+    const char* Name;
+  };
+  const TCase cases[] = {
+      {"star-matrix", "star-matrix"},
+      {"./build/star-matrix.wasm", "star-matrix.wasm"},
+      {"/usr/lib/node_modules/star-matrix/star-matrix.wasm", "star-matrix.wasm"},
+      {"build/", ""},
+      {"", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Argv0);
+    const TBytes name = OsProgramName(c.Argv0, nullptr, 0);
+    EXPECT_EQ(std::string(name.Data, static_cast<size_t>(name.Size)), c.Name);
+  }
+  EXPECT_EQ(OsProgramName(nullptr, nullptr, 0).Data, nullptr);
 }
 
 }  // namespace

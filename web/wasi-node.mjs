@@ -12,15 +12,16 @@ const { readFile } = await import('node:fs/promises');
 
 // program: a path or file URL of the .wasm; argv: its arguments, argv[0]
 // first; preopens: the folders it may open files in (none: the program opens
-// no file); imports(instance): more import modules, given a getter of the
-// instance that they may call back into once it exists.
+// no file); imports(instance, wasi): more import modules, given a getter of
+// the instance that they may call back into once it exists and Node.js's
+// own WASI calls, which a module named wasi_snapshot_preview1 replaces.
 export async function run(program, argv, { preopens = {}, imports = () => ({}) } = {}) {
   const wasi = new WASI({ version: 'preview1', args: argv, env: {}, preopens, returnOnExit: true });
   const module = await WebAssembly.compile(await readFile(program));
   let instance;
   instance = await WebAssembly.instantiate(module, {
     ...wasi.getImportObject(),
-    ...imports(() => instance),
+    ...imports(() => instance, wasi.wasiImport),
   });
   process.exitCode = wasi.start(instance);
 }
