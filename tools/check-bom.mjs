@@ -11,7 +11,7 @@
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Spec, Validation } from '@cyclonedx/cyclonedx-library';
+import { Validation } from '@cyclonedx/cyclonedx-library';
 
 const dist = process.argv[2];
 const fail = (message) => {
@@ -22,7 +22,7 @@ const [bomName, ...more] = readdirSync(dist).filter((name) => name.endsWith('.cd
 if (!bomName || more.length > 0) fail(`${dist} holds no single .cdx.json`);
 const text = readFileSync(join(dist, bomName), 'utf8');
 
-const errors = await new Validation.JsonValidator(Spec.Version.v1dot6).validate(text);
+const errors = await new Validation.JsonValidator('1.6').validate(text);
 if (errors !== null) fail(`${bomName} is not valid CycloneDX 1.6: ${JSON.stringify(errors, null, 2)}`);
 console.log(`check-bom: ${bomName} is valid CycloneDX 1.6 (@cyclonedx/cyclonedx-library's JSON validator)`);
 
