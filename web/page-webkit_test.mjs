@@ -14,11 +14,9 @@ import { once } from 'node:events';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import { Builder, Key } from 'selenium-webdriver';
+import { PROMPT, STAR } from './expected-screen.mjs';
 
 const [driverPath, browserPath, file] = process.argv.slice(2);
-const PROMPT = 'Zadej rozmer matice: ';
-const STAR = ['Tisk matice', '  1  0  1  0  1', '  0  1  1  1  0', '  1  1  1  1  1',
-  '  0  1  1  1  0', '  1  0  1  0  1'];
 
 // A port that is free now, for the driver to listen on.
 const probe = createServer().listen(0, '127.0.0.1');

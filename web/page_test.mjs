@@ -18,12 +18,10 @@ import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import axe from 'axe-core';
+import { PROMPT, STAR } from './expected-screen.mjs';
 
 const [browserName, file] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
-const PROMPT = 'Zadej rozmer matice: ';
-const STAR = ['Tisk matice', '  1  0  1  0  1', '  0  1  1  1  0', '  1  1  1  1  1',
-  '  0  1  1  1  0', '  1  0  1  0  1'];
 const REPORT = /^Exception EInOutError in module star-matrix at [0-9A-F]{8}\.$/;
 const log = (text) => console.log(`page_test (${browserName}): ${text}`);
 
