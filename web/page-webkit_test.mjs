@@ -3,7 +3,7 @@
 
 // The page from the disk in WebKitGTK, the engine of Safari: its MiniBrowser
 // driven through WebKitWebDriver by selenium-webdriver, under an X server
-// (xvfb-run), typed into key by key.
+// (xvfb-run), typed into key by key, and a 99 × 99 star shown whole.
 //
 //   xvfb-run -a node page-webkit_test.mjs WEBKIT_WEBDRIVER MINIBROWSER PAGE.html
 //
@@ -14,7 +14,7 @@ import { once } from 'node:events';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import { Builder, Key } from 'selenium-webdriver';
-import { PROMPT, STAR } from './expected-screen.mjs';
+import { PROMPT, STAR, star } from './expected-screen.mjs';
 
 const [driverPath, browserPath, file] = process.argv.slice(2);
 
@@ -61,6 +61,26 @@ try {
   assert.deepEqual(await driver.executeScript('return window.starMatrix.statuses'), [0]);
   assert.equal(await driver.executeScript('return document.getElementById("status").textContent'),
     'star-matrix ended with exit status 0.');
+
+  // Run again, for the largest star: each row one line box, the native
+  // program's row, and the page no wider than the window.
+  await keys(Key.ENTER);
+  await waitForScreen([PROMPT]);
+  await keys('99', Key.ENTER);
+  const expected = [`${PROMPT}99`, ...star(99)];
+  await waitForScreen(expected);
+  const layout = await driver.executeScript(`
+    const lines = [...document.querySelectorAll('#screen > div:not(#current)')];
+    return { wrapped: lines.filter((line) => {
+               const range = document.createRange();
+               range.selectNodeContents(line);
+               return range.getClientRects().length !== 1;
+             }).length,
+             page: document.documentElement.scrollWidth, window: innerWidth };`);
+  assert.equal(layout.wrapped, 0, 'rows wrapped over more than one line');
+  assert.ok(layout.page <= layout.window, `the page is ${layout.page} px wide in a window of ${layout.window}`);
+  await keys(Key.ENTER);
+  await driver.wait(async () => (await driver.executeScript('return window.starMatrix.statuses')).length === 2, 20000);
   console.log('page-webkit_test: passed');
 } finally {
   await driver?.quit();

@@ -2,17 +2,23 @@
 // SPDX-License-Identifier: MIT
 
 // The program in a page: star-matrix.wasm, made able to wait by Binaryen's
-// asyncify, runs against a terminal in cooked mode.  Its standard input,
-// output and error are that terminal, a character device, as a console is.
+// asyncify, runs against a screen and a line field that behave as a terminal
+// in cooked mode.  Its standard input, output and error are that terminal, a
+// character device, as a console is.
 //
 // A read with no line typed yet cannot block the page, so the program's
 // stack is unwound out of fd_read, the page waits for Enter, and the stack is
 // rewound into the same call, which then returns the line.  That needs only
 // WebAssembly itself, in every browser, from a file or any server.
 //
-// The page is one file: this script, the terminal (xterm.js, the global
-// Terminal) and the program, in base64 in the data block #program, are all
-// in it, so nothing is fetched.
+// The line being typed is edited in a native <input>, so that whatever a
+// keyboard, an on-screen keyboard, dictation or an input method sends is the
+// browser's to put into it; the page takes the line only when it ends.  The
+// screen is plain text, a block per line, so a line is never wrapped and a
+// screen reader reads it row by row.
+//
+// The page is one file: this script and the program, in base64 in the data
+// block #program, are in it, so nothing is fetched.
 'use strict';
 
 const WORDS = {
@@ -20,9 +26,12 @@ const WORDS = {
     title: 'star-matrix: a star in a square matrix',
     about: 'The program asks for the size of a square matrix. Type an odd whole number from 1 to 99 '
       + 'and press Enter: it prints the matrix with a star of ones on zeros. Press Enter once more to end it.',
-    keys: 'In the terminal, Backspace deletes a character, Ctrl+D at the start of a line ends the input, '
-      + 'and Tab or Shift+Tab leaves the terminal.',
-    terminal: 'Terminal: the program star-matrix',
+    keys: 'Type after the prompt; on a phone or tablet, tap the screen to bring up the keyboard, and its '
+      + 'Go or Send key is Enter. The End input button, or Ctrl+D on an empty line, ends the input. '
+      + 'A matrix wider than the screen scrolls sideways within it.',
+    screen: 'Screen of the program star-matrix',
+    line: 'Your answer to the program',
+    endInput: 'End input',
     ended: (status) => `star-matrix ended with exit status ${status}.`,
     again: 'Run again',
     licences: 'Licences',
@@ -34,9 +43,12 @@ const WORDS = {
     title: 'star-matrix: hvězda ve čtvercové matici',
     about: 'Program se zeptá na rozměr čtvercové matice. Napište liché celé číslo od 1 do 99 '
       + 'a stiskněte Enter: vypíše matici s hvězdou z jedniček na nulách. Dalším Enterem skončí.',
-    keys: 'V terminálu Backspace maže znak, Ctrl+D na začátku řádku ukončí vstup '
-      + 'a Tab nebo Shift+Tab terminál opustí.',
-    terminal: 'Terminál: program star-matrix',
+    keys: 'Pište za výzvu; na telefonu nebo tabletu klepněte na obrazovku, otevře se klávesnice, a její '
+      + 'klávesa Přejít nebo Odeslat je Enter. Tlačítko Ukončit vstup nebo Ctrl+D na prázdném řádku '
+      + 'ukončí vstup. Matici širší než obrazovka lze v ní posouvat do stran.',
+    screen: 'Obrazovka programu star-matrix',
+    line: 'Vaše odpověď programu',
+    endInput: 'Ukončit vstup',
     ended: (status) => `star-matrix skončil s návratovým kódem ${status}.`,
     again: 'Spustit znovu',
     licences: 'Licence',
@@ -65,7 +77,6 @@ const WASI_NOSYS = 52;
 const CHARACTER_DEVICE = 2;
 const ASYNCIFY_UNWINDING = 1;
 const ASYNCIFY_REWINDING = 2;
-const LINE_FEED = 0x0a;
 const WASM_PAGE = 65536;
 
 class Exit {
@@ -115,105 +126,131 @@ class ByteQueue {
   }
 }
 
-// The line being typed, as UTF-8 in a buffer that doubles when full.
-class LineBuffer {
-  constructor() {
-    this.bytes = new Uint8Array(256);
-    this.length = 0;
-    this.encoder = new TextEncoder();
-  }
-
-  reserve(count) {
-    if (this.length + count <= this.bytes.length) return;
-    let capacity = this.bytes.length * 2;
-    while (capacity < this.length + count) capacity *= 2;
-    const bytes = new Uint8Array(capacity);
-    bytes.set(this.bytes.subarray(0, this.length));
-    this.bytes = bytes;
-  }
-
-  appendText(text) {
-    this.reserve(text.length * 3);  // a UTF-16 unit is at most 3 bytes of UTF-8
-    this.length += this.encoder.encodeInto(text, this.bytes.subarray(this.length)).written;
-  }
-
-  appendByte(byte) {
-    this.reserve(1);
-    this.bytes[this.length++] = byte;
-  }
-
-  // Removes the last character; returns its first byte, or undefined.
-  removeLast() {
-    if (this.length === 0) return undefined;
-    do --this.length; while (this.length > 0 && (this.bytes[this.length] & 0xc0) === 0x80);
-    return this.bytes[this.length];
-  }
-
-  take() {
-    const line = this.bytes.slice(0, this.length);
-    this.length = 0;
+// A line of the screen.  A line longer than a screen could show (a paste,
+// typed ahead) is laid out only in the pieces that are in view.
+const PIECE = 4096;
+function lineElement(text) {
+  const line = document.createElement('div');
+  if (text.length <= PIECE) {
+    line.textContent = text;
     return line;
+  }
+  for (let start = 0; start < text.length; start += PIECE) {
+    const piece = line.appendChild(document.createElement('span'));
+    piece.className = 'piece';
+    piece.textContent = text.slice(start, start + PIECE);
+  }
+  return line;
+}
+
+// The screen: what the program writes and the echo of what is typed, one
+// block per line.  The last line, still open, is the text before the line
+// field.  A terminal's CR goes back to the start of the line, and the
+// program writes one only before LF, so it shows as nothing.
+class Screen {
+  constructor(element, current) {
+    this.element = element;
+    this.current = current;
+    this.tail = current.firstElementChild.appendChild(document.createTextNode(''));
+  }
+
+  write(text) {
+    if (text.includes('\r')) text = text.replace(/\r/g, '');
+    let start = 0;
+    for (let end; (end = text.indexOf('\n', start)) !== -1; start = end + 1) {
+      this.element.insertBefore(lineElement(this.tail.data + text.slice(start, end)), this.current);
+      this.tail.data = '';
+    }
+    if (start < text.length) this.tail.appendData(text.slice(start));
+  }
+
+  // The lines shown, the open one last, without empty lines at the end.
+  lines() {
+    const lines = [];
+    for (const line of this.element.children) lines.push(line === this.current ? this.tail.data : line.textContent);
+    while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+    return lines;
+  }
+
+  clear() {
+    while (this.element.firstElementChild !== this.current) this.element.firstElementChild.remove();
+    this.tail.data = '';
   }
 }
 
-// The line discipline of a terminal in cooked mode: typing is echoed and
-// edited until Enter hands the line, with its line feed, to the program.
-// Ctrl+D ends the input at the start of a line (a read gets 0 bytes) and
-// hands over what is typed elsewhere.  Any other control character goes into
-// the line and shows as ^ and a letter (Ctrl+Z as ^Z), a tab as itself.
-// Text between control characters is taken and echoed as one piece, and the
-// echo of one input event is one write.
+// The line discipline of a terminal in cooked mode, over the line field.
+// Enter hands the line, with a line feed, to the program and echoes it.
+// Ctrl+D ends the input on an empty line (a read gets 0 bytes) and hands over
+// what is typed otherwise.  Ctrl+Z puts 0x1A, the program's own end of input,
+// into the line.  A control character is echoed as ^ and a letter (0x1A as
+// ^Z), a tab as itself.  A paste of several lines hands over each whole one.
 class CookedTerminal {
-  constructor(terminal) {
-    this.terminal = terminal;
-    this.line = new LineBuffer();
+  constructor(screen, field) {
+    this.screen = screen;
+    this.field = field;
     this.ready = new ByteQueue();
     this.endOfInput = false;
     this.waiting = null;
-    terminal.onData((data) => this.type(data));
+    this.encoder = new TextEncoder();
+    field.form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.enter();
+    });
+    field.addEventListener('keydown', (event) => this.key(event));
+    field.addEventListener('paste', (event) => this.paste(event));
   }
 
-  type(data) {
-    const echo = [];
-    const control = /[\x00-\x1f\x7f]/g;
-    let start = 0;
-    for (let match; (match = control.exec(data)) !== null; start = control.lastIndex) {
-      if (match.index > start) {
-        const text = data.slice(start, match.index);
-        this.line.appendText(text);
-        echo.push(text);
-      }
-      this.control(match[0], echo);
+  key(event) {
+    if (!event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    const key = event.key.toLowerCase();
+    if (key === 'd') {
+      event.preventDefault();
+      this.endOfLine();
+    } else if (key === 'z') {
+      event.preventDefault();
+      this.field.setRangeText('\x1a', this.field.selectionStart, this.field.selectionEnd, 'end');
     }
-    if (start < data.length) {
-      const text = data.slice(start);
-      this.line.appendText(text);
-      echo.push(text);
-    }
-    if (echo.length > 0) this.terminal.write(echo.join(''));
   }
 
-  control(char, echo) {
-    const code = char.charCodeAt(0);
-    if (char === '\r' || char === '\n') {
-      echo.push('\r\n');
-      this.line.appendByte(LINE_FEED);
-      this.handOver();
-    } else if (char === '\x7f' || char === '\b') {
-      const removed = this.line.removeLast();
-      if (removed === undefined) return;
-      echo.push(removed < 0x20 && removed !== 0x09 ? '\b\b  \b\b' : '\b \b');
-    } else if (char === '\x04') {
-      if (this.line.length === 0) this.endOfInput = true;
-      this.handOver();
+  // Pasted text with a line end in it: every whole line goes to the program
+  // as if typed and ended with Enter, and what follows the last line end
+  // stays in the field.  Text without one the browser pastes as it does.
+  paste(event) {
+    const text = event.clipboardData?.getData('text/plain') ?? '';
+    if (!/[\r\n]/.test(text)) return;
+    event.preventDefault();
+    const { value, selectionStart, selectionEnd } = this.field;
+    const lines = (value.slice(0, selectionStart) + text).split(/\r\n?|\n/);
+    const rest = lines.pop();
+    for (const line of lines) this.handOver(line, '\n');
+    this.field.value = rest + value.slice(selectionEnd);
+    this.field.setSelectionRange(rest.length, rest.length);
+  }
+
+  enter() {
+    this.handOver(this.field.value, '\n');
+    this.field.value = '';
+  }
+
+  // Ctrl+D, or the End input button.
+  endOfLine() {
+    if (this.field.value === '') {
+      this.endOfInput = true;
+      this.wake();
     } else {
-      this.line.appendByte(code);
-      echo.push(char === '\t' ? char : `^${String.fromCharCode(code + 0x40)}`);
+      this.handOver(this.field.value, '');
+      this.field.value = '';
     }
   }
 
-  handOver() {
-    this.ready.push(this.line.take());
+  handOver(text, end) {
+    this.screen.write(text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
+      (char) => `^${String.fromCharCode(char.charCodeAt(0) ^ 0x40)}`) + end);
+    this.ready.push(this.encoder.encode(text + end));
+    this.wake();
+  }
+
+  wake() {
     if (this.waiting) this.waiting();
   }
 
@@ -242,7 +279,7 @@ class CookedTerminal {
 
   // Drops what was typed for a run that has ended.
   reset() {
-    this.line.take();
+    this.field.value = '';
     this.ready.clear();
     this.endOfInput = false;
   }
@@ -255,6 +292,7 @@ async function run(module, tty) {
   const bytes = () => new Uint8Array(instance.exports.memory.buffer);
   const argv = [new TextEncoder().encode('star-matrix\0')];
   let unwindData = 0;
+  const decoder = new TextDecoder();
   // Calls f(buffer) for each buffer of an iovec array; stops when it gives
   // less than the buffer's length.  Returns the total.
   const eachBuffer = (iovs, count, f) => {
@@ -303,7 +341,7 @@ async function run(module, tty) {
     fd_write(fd, iovs, count, written) {
       if (fd !== 1 && fd !== 2) return WASI_BADF;
       memory().setUint32(written, eachBuffer(iovs, count, (buffer) => {
-        tty.terminal.write(buffer.slice());
+        tty.screen.write(decoder.decode(buffer, { stream: true }));
         return buffer.length;
       }), true);
       return 0;
@@ -346,43 +384,46 @@ function programBytes() {
 
 async function start() {
   const module = await WebAssembly.compile(programBytes());
-  // Tab is no character the program needs, so it is the way out of the
-  // terminal, as it is out of any other field.
-  const terminal = new Terminal({ rows: 30, cols: 80, convertEol: false, cursorBlink: true,
-    screenReaderMode: true,
-    theme: { background: '#1e1e1e', foreground: '#dddddd' } });
-  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-  terminal.open(document.getElementById('terminal'));
-  terminal.textarea.setAttribute('aria-label', words.terminal);
-  const tty = new CookedTerminal(terminal);
+  const form = document.getElementById('terminal');
+  const screenElement = document.getElementById('screen');
+  const field = document.getElementById('line');
+  const endInput = document.getElementById('eof');
+  screenElement.setAttribute('aria-label', words.screen);
+  field.setAttribute('aria-label', words.line);
+  const screen = new Screen(screenElement, document.getElementById('current'));
+  const tty = new CookedTerminal(screen, field);
   const statusText = document.getElementById('status');
   const again = document.getElementById('again');
+  form.hidden = false;
+
+  // A tap or click on the screen puts the caret in the field, which brings
+  // up a touch screen's keyboard, unless it selected text to copy.
+  screenElement.addEventListener('click', () => {
+    if (!field.disabled && document.getSelection().isCollapsed) field.focus();
+  });
+  endInput.addEventListener('click', () => {
+    tty.endOfLine();
+    if (!field.disabled) field.focus();
+  });
 
   // What the page's test reads: the screen's lines and the runs' statuses.
-  window.starMatrix = {
-    statuses: [],
-    screen() {
-      const buffer = terminal.buffer.active;
-      const lines = [];
-      for (let y = 0; y < buffer.length; ++y) lines.push(buffer.getLine(y).translateToString(true));
-      while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-      return lines;
-    },
-  };
+  window.starMatrix = { statuses: [], screen: () => screen.lines() };
 
   const runOnce = async () => {
     again.hidden = true;
     statusText.textContent = '';
     tty.reset();
-    terminal.focus();
+    field.disabled = endInput.disabled = false;
+    field.focus();
     const status = await run(module, tty);
+    field.disabled = endInput.disabled = true;
     window.starMatrix.statuses.push(status);
     statusText.textContent = words.ended(status);
     again.hidden = false;
     again.focus();
   };
   again.addEventListener('click', () => {
-    terminal.reset();
+    screen.clear();
     runOnce().catch(fail);
   });
   await runOnce();

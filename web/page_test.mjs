@@ -3,14 +3,15 @@
 
 // The page in a real browser, Debian's Chromium or Firefox, headless, driven
 // by puppeteer-core (Firefox over WebDriver BiDi): opened from the disk and
-// from a plain server, and typed into key by key.  In Chromium also a paste
-// of an 8 MiB line, the accessibility tree, axe-core, the page in a frame of
-// another origin and the page with JavaScript off.
+// from a plain server, typed into key by key, and a 99 × 99 star shown whole.
+// In Chromium also phones and a tablet with touch and their keyboards'
+// input, a paste of an 8 MiB line, the accessibility tree, axe-core, the page
+// in a frame of another origin and the page with JavaScript off.
 //
 //   node page_test.mjs chromium|firefox PAGE.html
 //
-// Prints the time from opening the page to the prompt on screen, and the
-// times of the pastes.
+// Prints the time from opening the page to the prompt on screen, how the
+// 99 × 99 star is laid out, and the times of the pastes and of the star.
 import { createServer } from 'node:http';
 import { once } from 'node:events';
 import { readFileSync } from 'node:fs';
@@ -18,7 +19,7 @@ import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import axe from 'axe-core';
-import { PROMPT, STAR } from './expected-screen.mjs';
+import { PROMPT, STAR, star } from './expected-screen.mjs';
 
 const [browserName, file] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
@@ -63,8 +64,9 @@ const browser = await puppeteer.launch({
 // A new tab on url, with what it asks for, its errors and the policy's
 // refusals recorded.  frame() is the page's own frame, the top one or the
 // one inside another page.
-async function open(url, { language = 'en-GB', framed = false } = {}) {
+async function open(url, { language = 'en-GB', framed = false, viewport } = {}) {
   const tab = await browser.newPage();
+  if (viewport) await tab.setViewport(viewport);
   const requests = [];
   const errors = [];
   tab.on('request', (request) => requests.push(request.url()));
@@ -103,6 +105,8 @@ async function open(url, { language = 'en-GB', framed = false } = {}) {
     async type(text) {
       await tab.keyboard.type(text, { delay: 20 });
     },
+    // The page's own width, which only a screen of its own may exceed.
+    pageWidth: () => frame.evaluate(() => document.documentElement.scrollWidth),
     // No request but the page's own (Firefox tells of none for a file), no
     // error and nothing refused.
     async checkClean(own) {
@@ -139,13 +143,13 @@ async function dialogue(url) {
   assert.equal(await run.focused(), 'again');
   await run.press('Enter');
   await run.waitForScreen([PROMPT]);
-  assert.equal(await run.focused(), 'xterm-helper-textarea');
+  assert.equal(await run.focused(), 'line');
 
-  // Tab leaves the terminal while it waits, and Shift+Tab comes back to it.
+  // Tab leaves the line while it waits, and Shift+Tab comes back to it.
   await run.press('Tab');
-  assert.notEqual(await run.focused(), 'xterm-helper-textarea');
+  assert.notEqual(await run.focused(), 'line');
   await run.press('Tab', 'Shift');
-  assert.equal(await run.focused(), 'xterm-helper-textarea');
+  assert.equal(await run.focused(), 'line');
 
   // Ctrl+D at the start of a line is the end of input.  A terminal echoes
   // nothing for it, so the report follows the prompt.
@@ -180,11 +184,62 @@ async function dialogue(url) {
   await run.checkClean([url]);
 }
 
+// Each row of the screen from the heading on: its text and how many line
+// boxes it takes, 1 when it is not wrapped.
+function shownRows() {
+  const lines = [...document.querySelectorAll('#screen > div:not(#current)')];
+  const heading = lines.findIndex((line) => line.textContent === 'Tisk matice');
+  return lines.slice(heading).map((line) => {
+    const range = document.createRange();
+    range.selectNodeContents(line);
+    return { text: line.textContent, boxes: range.getClientRects().length };
+  });
+}
+
+// The 99 × 99 star: every row one line on the screen and the native
+// program's row; the page no wider than the window, the screen scrolling
+// sideways by keyboard.
+async function wide(url) {
+  const run = await open(url, { viewport: { width: 1280, height: 800 } });
+  await run.waitForScreen([PROMPT]);
+  await run.type('99');
+  const entered = Date.now();
+  await run.press('Enter');
+  const expected = star(99);
+  await run.frame.waitForFunction((last) => window.starMatrix.screen().at(-1) === last, { timeout: 20000 },
+    expected.at(-1));
+  log(`a 99 × 99 star was on screen ${Date.now() - entered} ms after Enter`);
+  const rows = await run.frame.evaluate(shownRows);
+  assert.deepEqual(rows.map((row) => row.text), expected);
+  assert.deepEqual(rows.filter((row) => row.boxes !== 1), [], 'rows wrapped over more than one line');
+  const layout = await run.frame.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('current').previousElementSibling);
+    const column = range.getBoundingClientRect().width / 297;
+    return { font: getComputedStyle(screen).fontSize, region: screen.clientWidth, content: screen.scrollWidth,
+      window: innerWidth, page: document.documentElement.scrollWidth,
+      columns: Math.floor(screen.clientWidth / column) };
+  });
+  log(`99 × 99: font ${layout.font}, the screen ${layout.region} px wide (about ${layout.columns} columns) `
+    + `for rows of 297, scrolled across ${layout.content} px; the window ${layout.window} px, the page ${layout.page} px`);
+  assert.ok(layout.page <= layout.window, 'the page is wider than the window');
+  assert.ok(layout.content > layout.region, 'the screen does not scroll');
+  await run.frame.focus('#screen');
+  await run.press('ArrowRight');
+  await run.frame.waitForFunction(() => document.getElementById('screen').scrollLeft > 0, { timeout: 5000 });
+  await run.frame.focus('#line');
+  await run.press('Enter');
+  assert.deepEqual(await run.waitForStatuses(1), [0]);
+  await run.checkClean([url]);
+}
+
 const fileUrl = pathToFileURL(file).href;
 const served = `http://127.0.0.1:${port}/star-matrix.html`;
 try {
   await dialogue(fileUrl);
   await dialogue(served);
+  await wide(fileUrl);
 
   if (chromium) {
     // Czech for a browser that asks for it first.
@@ -196,23 +251,32 @@ try {
       await run.checkClean([fileUrl]);
     }
 
-    // The accessibility tree holds the screen's text, and axe finds nothing
-    // with the prompt waiting or after a run.
+    // The accessibility tree holds the screen's text a line each, and axe
+    // finds nothing with the prompt waiting, after a 5 × 5 run and after a
+    // 99 × 99 one.
     {
       const run = await open(fileUrl);
       await run.waitForScreen([PROMPT]);
+      await run.tab.evaluate(axe.source);
       const axeCheck = async (when) => {
-        await run.tab.evaluate(axe.source);
         const found = await run.tab.evaluate(() => window.axe.run(document, {
-          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
+          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa',
+            'best-practice'] },
         }).then((results) => results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)));
         assert.deepEqual(found, [], `axe-core ${when}`);
+        // Not only spaced out (which axe's target-size takes too): every
+        // control shown is at least 24 × 24 CSS pixels.
+        const small = await run.tab.evaluate(() => [...document.querySelectorAll('button, summary, input')]
+          .map((control) => ({ id: control.id || control.tagName, box: control.getBoundingClientRect() }))
+          .filter(({ box }) => box.width > 0 && (box.width < 24 || box.height < 24))
+          .map(({ id, box }) => `${id} ${box.width} × ${box.height}`));
+        assert.deepEqual(small, [], `controls under 24 × 24 ${when}`);
       };
       await axeCheck('with the prompt waiting');
       await run.type('5');
       await run.press('Enter');
       await run.waitForScreen([`${PROMPT}5`, ...STAR]);
-      // xterm.js brings its tree up to date a moment after it draws.
+      // The tree is brought up to date a moment after the screen changes.
       const tree = async () => {
         const texts = [];
         const walk = (node) => {
@@ -230,13 +294,106 @@ try {
       }
       assert.deepEqual(shown.filter((line) => !texts.includes(line)), [], 'lines missing from the accessibility tree');
       // New output is announced.
-      assert.equal(await run.tab.$eval('.xterm .live-region', (region) => region.getAttribute('aria-live')), 'assertive');
+      assert.equal(await run.tab.$eval('#screen', (screen) => screen.getAttribute('role')), 'log');
       await run.press('Enter');
       await run.waitForStatuses(1);
-      await axeCheck('after a run');
-      log('axe-core found no violations, with the prompt waiting and after a run');
+      await axeCheck('after a 5 × 5 run');
+      await run.press('Enter');
+      await run.waitForScreen([PROMPT]);
+      await run.type('99');
+      await run.press('Enter');
+      await run.press('Enter');
+      await run.waitForStatuses(2);
+      await axeCheck('after a 99 × 99 run');
+      log('axe-core found no violations of WCAG 2.2 A and AA, with the prompt waiting, after a 5 × 5 run and a 99 × 99 one');
       await run.checkClean([fileUrl]);
     }
+
+    // An ordinary window shows the dialogue and a 25 × 25 star whole, with
+    // no scrolling of the page or the screen.
+    {
+      const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
+      await run.waitForScreen([PROMPT]);
+      await run.type('25');
+      await run.press('Enter');
+      await run.waitForScreen([`${PROMPT}25`, ...star(25)]);
+      const fit = await run.tab.evaluate(() => {
+        const screen = document.getElementById('screen');
+        const last = document.getElementById('current').previousElementSibling;
+        return { sideways: screen.scrollWidth - screen.clientWidth, below: last.getBoundingClientRect().bottom - innerHeight,
+          scrolled: scrollY };
+      });
+      assert.deepEqual(fit, { sideways: 0, below: Math.min(fit.below, 0), scrolled: 0 }, 'a 25 × 25 star does not fit 1280 × 800');
+      await run.press('Enter');
+      await run.waitForStatuses(1);
+      await run.checkClean([fileUrl]);
+    }
+
+    // Phones and a tablet, with touch: the page never wider than the screen,
+    // a tap on the prompt brings up the keyboard's field, and what an
+    // on-screen keyboard sends (text with no key event, after a key of code
+    // 229, or from a composition; Enter as a key event) reaches the program
+    // once.  The End input button ends the input.
+    for (const [width, height] of [[360, 740], [320, 640], [768, 1024]]) {
+      const run = await open(fileUrl, { viewport: { width, height, isMobile: true, hasTouch: true } });
+      const cdp = await run.tab.createCDPSession();
+      const key = async (type, properties) => cdp.send('Input.dispatchKeyEvent', { type, ...properties });
+      const enter = async () => {
+        await key('keyDown', { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r' });
+        await key('keyUp', { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+      };
+      const tap = async (selector) => {
+        const box = await (await run.tab.$(selector)).boundingBox();
+        await run.tab.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      };
+      const editable = () => run.tab.evaluate(() => {
+        const active = document.activeElement;
+        return active.matches('input:not([disabled]):not([readonly]), textarea, [contenteditable]');
+      });
+      await run.waitForScreen([PROMPT]);
+      assert.ok(await run.pageWidth() <= width, `the page scrolls sideways at ${width} px`);
+      await run.tab.evaluate(() => document.activeElement.blur());
+      await tap('#tail');
+      assert.ok(await editable(), `a tap on the prompt at ${width} px leaves no field to type in`);
+
+      // Text alone, and a key of code 229 before it, as Android's keyboards send.
+      await cdp.send('Input.insertText', { text: '4' });
+      await enter();
+      await key('keyDown', { key: 'Unidentified', windowsVirtualKeyCode: 229 });
+      await cdp.send('Input.insertText', { text: '5' });
+      await key('keyUp', { key: 'Unidentified', windowsVirtualKeyCode: 229 });
+      await enter();
+      await run.waitForScreen([`${PROMPT}4`, `${PROMPT}5`, ...STAR]);
+      await enter();
+      assert.deepEqual(await run.waitForStatuses(1), [0]);
+
+      // A composition, then its text committed.
+      await tap('#again');
+      await run.waitForScreen([PROMPT]);
+      for (const answer of ['4', '99']) {
+        await cdp.send('Input.imeSetComposition', { text: answer, selectionStart: answer.length, selectionEnd: answer.length });
+        await cdp.send('Input.insertText', { text: answer });
+        await enter();
+      }
+      await run.frame.waitForFunction((last) => window.starMatrix.screen().at(-1) === last, { timeout: 20000 },
+        star(99).at(-1));
+      assert.deepEqual(await run.screen(), [`${PROMPT}4`, `${PROMPT}99`, ...star(99)]);
+      assert.ok(await run.pageWidth() <= width, `the page scrolls sideways at ${width} px with a 99 × 99 star`);
+      await enter();
+      assert.deepEqual(await run.waitForStatuses(2), [0, 0]);
+
+      // The keys a touch screen lacks: End input at the prompt.
+      await tap('#again');
+      await run.waitForScreen([PROMPT]);
+      await tap('#eof');
+      assert.deepEqual(await run.waitForStatuses(3), [0, 0, 1]);
+      const report = await run.screen();
+      assert.match(report[0].slice(PROMPT.length), REPORT);
+      assert.deepEqual(report.slice(1), ['Read beyond end of file.']);
+      await cdp.detach();
+      await run.checkClean([fileUrl]);
+    }
+    log('phones and a tablet: no sideways scroll, a tap gives a field, every kind of keyboard input arrives once');
 
     // A pasted line of 1 MiB and of 8 MiB: spaces, then 5.  Each gives the
     // star, as the native program does for such a line.
@@ -247,15 +404,16 @@ try {
       await run.tab.evaluate((size) => {
         const pasted = new DataTransfer();
         pasted.setData('text/plain', `${' '.repeat(size - 2)}5\n`);
-        document.querySelector('.xterm-helper-textarea').dispatchEvent(
+        document.getElementById('line').dispatchEvent(
           new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));
       }, mebibytes << 20);
       await run.tab.waitForFunction(() => window.starMatrix.screen().at(-1) === '  1  0  1  0  1',
         { timeout: 120000 });
       log(`a pasted line of ${mebibytes} MiB gave the star ${Date.now() - started} ms after the paste`);
-      // The echo wraps the line at 80 columns.
-      const column = (PROMPT.length + (mebibytes << 20) - 2) % 80;
-      assert.deepEqual((await run.screen()).slice(-7), [`${' '.repeat(column)}5`, ...STAR]);
+      // The echo is the whole line, on one line of the screen.
+      const [echo, ...printout] = (await run.screen()).slice(-7);
+      assert.equal(echo, `${PROMPT}${' '.repeat((mebibytes << 20) - 2)}5`);
+      assert.deepEqual(printout, STAR);
       await run.press('Enter');
       assert.deepEqual(await run.waitForStatuses(1), [0]);
       await run.checkClean([fileUrl]);
@@ -267,7 +425,7 @@ try {
       const outer = `http://127.0.0.1:${port}/frame.html?src=${encodeURIComponent(inner)}`;
       const run = await open(outer, { framed: true });
       await run.waitForScreen([PROMPT]);
-      await run.frame.focus('.xterm-helper-textarea');
+      await run.frame.focus('#line');
       await run.type('3');
       await run.press('Enter');
       await run.press('Enter');
