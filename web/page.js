@@ -127,7 +127,8 @@ class ByteQueue {
 }
 
 // A line of the screen.  A line longer than a screen could show (a paste,
-// typed ahead) is laid out only in the pieces that are in view.
+// typed ahead) is laid out only in the pieces that are in view, and no piece
+// ends inside a character of two UTF-16 units.
 const PIECE = 4096;
 function lineElement(text) {
   const line = document.createElement('div');
@@ -135,10 +136,13 @@ function lineElement(text) {
     line.textContent = text;
     return line;
   }
-  for (let start = 0; start < text.length; start += PIECE) {
+  for (let start = 0, end; start < text.length; start = end) {
+    end = start + PIECE;
+    const last = text.charCodeAt(end - 1);
+    if (last >= 0xd800 && last <= 0xdbff) --end;
     const piece = line.appendChild(document.createElement('span'));
     piece.className = 'piece';
-    piece.textContent = text.slice(start, start + PIECE);
+    piece.textContent = text.slice(start, end);
   }
   return line;
 }

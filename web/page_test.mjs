@@ -419,6 +419,26 @@ try {
       await run.checkClean([fileUrl]);
     }
 
+    // A long line is shown in pieces, none of which splits a character of
+    // two UTF-16 units, whatever falls at a piece's end.
+    {
+      const run = await open(fileUrl);
+      await run.waitForScreen([PROMPT]);
+      // The prompt is on the same line: a character of two units starts at
+      // the 4,096th unit of the line, and again at the end of the next piece.
+      const line = `${'x'.repeat(4095 - PROMPT.length)}\u{1F600}${'y'.repeat(4093)}\u{1F600}z`;
+      await run.tab.evaluate((text) => {
+        const pasted = new DataTransfer();
+        pasted.setData('text/plain', `${text}\n`);
+        document.getElementById('line').dispatchEvent(
+          new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));
+      }, line);
+      await run.waitForScreen([`${PROMPT}${line}`, PROMPT]);
+      const pieces = await run.tab.$$eval('.piece', (all) => all.map((piece) => piece.textContent.isWellFormed()));
+      assert.deepEqual(pieces, [true, true, true]);
+      await run.checkClean([fileUrl]);
+    }
+
     // In a frame of another site.
     {
       const inner = `http://localhost:${port}/star-matrix.html`;
