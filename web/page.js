@@ -17,8 +17,9 @@
 // screen is plain text, a block per line, so a line is never wrapped and a
 // screen reader reads it row by row.
 //
-// The page is one file: this script and the program, in base64 in the data
-// block #program, are in it, so nothing is fetched.
+// The page is one file: this script, the line discipline before it
+// (line-discipline.js) and the program, in base64 in the data block
+// #program, are in it, so nothing is fetched.
 'use strict';
 
 const WORDS = {
@@ -85,47 +86,6 @@ class Exit {
   }
 }
 
-// The bytes handed over and not yet read, as the chunks they came in.  A read
-// takes from the front by index, so each byte costs the same however much
-// waits behind it.
-class ByteQueue {
-  constructor() {
-    this.clear();
-  }
-
-  clear() {
-    this.chunks = [];
-    this.first = 0;
-    this.offset = 0;
-  }
-
-  isEmpty() {
-    return this.first === this.chunks.length;
-  }
-
-  push(bytes) {
-    if (bytes.length > 0) this.chunks.push(bytes);
-  }
-
-  // Copies as many bytes as fit into target; returns how many.
-  takeInto(target) {
-    let taken = 0;
-    while (taken < target.length && !this.isEmpty()) {
-      const chunk = this.chunks[this.first];
-      const count = Math.min(chunk.length - this.offset, target.length - taken);
-      target.set(chunk.subarray(this.offset, this.offset + count), taken);
-      taken += count;
-      this.offset += count;
-      if (this.offset === chunk.length) {
-        this.chunks[this.first++] = null;
-        this.offset = 0;
-      }
-    }
-    if (this.isEmpty()) this.clear();
-    return taken;
-  }
-}
-
 // A line of the screen.  A line longer than a screen could show (a paste,
 // typed ahead) is laid out only in the pieces that are in view, and no piece
 // ends inside a character of two UTF-16 units.
@@ -182,134 +142,56 @@ class Screen {
   }
 }
 
-// The line discipline of a terminal in cooked mode, over the line field.
-// Enter hands the line, with a line feed, to the program and echoes it.
-// Ctrl+D ends the input on an empty line (a read gets 0 bytes) and hands over
-// what is typed otherwise.  Ctrl+Z puts 0x1A, the program's own end of input,
-// into the line.  A control character is echoed as ^ and a letter (0x1A as
-// ^Z), a tab as itself.  A paste of several lines hands over each whole one.
-class CookedTerminal {
-  constructor(screen, field) {
-    this.screen = screen;
-    this.field = field;
-    this.ready = new ByteQueue();
-    this.endOfInput = false;
-    this.waiting = null;
-    this.encoder = new TextEncoder();
-    field.form.addEventListener('submit', (event) => {
-      event.preventDefault();
-      this.enter();
-    });
-    field.addEventListener('keydown', (event) => this.key(event));
-    field.addEventListener('paste', (event) => this.paste(event));
-  }
-
-  key(event) {
+// The line field as a terminal's keyboard: Enter, Ctrl+D and pastes of
+// several lines go to the line discipline; Ctrl+Z puts 0x1A, the program's
+// own end of input, into the line.  The browser does all other editing.
+function attachField(field, discipline) {
+  const take = () => {
+    const line = field.value;
+    field.value = '';
+    return line;
+  };
+  field.form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    discipline.enter(take());
+  });
+  field.addEventListener('keydown', (event) => {
     if (!event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
     const key = event.key.toLowerCase();
     if (key === 'd') {
       event.preventDefault();
-      this.endOfLine();
+      discipline.endOfLine(take());
     } else if (key === 'z') {
       event.preventDefault();
-      this.field.setRangeText('\x1a', this.field.selectionStart, this.field.selectionEnd, 'end');
+      field.setRangeText('\x1a', field.selectionStart, field.selectionEnd, 'end');
     }
-  }
-
-  // Pasted text with a line end in it: every whole line goes to the program
-  // as if typed and ended with Enter, and what follows the last line end
-  // stays in the field.  Text without one the browser pastes as it does.
-  paste(event) {
+  });
+  // Text without a line end the browser pastes as it does.
+  field.addEventListener('paste', (event) => {
     const text = event.clipboardData?.getData('text/plain') ?? '';
     if (!/[\r\n]/.test(text)) return;
     event.preventDefault();
-    const { value, selectionStart, selectionEnd } = this.field;
-    const lines = (value.slice(0, selectionStart) + text).split(/\r\n?|\n/);
-    const rest = lines.pop();
-    for (const line of lines) this.handOver(line, '\n');
-    this.field.value = rest + value.slice(selectionEnd);
-    this.field.setSelectionRange(rest.length, rest.length);
-  }
-
-  enter() {
-    this.handOver(this.field.value, '\n');
-    this.field.value = '';
-  }
-
-  // Ctrl+D, or the End input button.
-  endOfLine() {
-    if (this.field.value === '') {
-      this.endOfInput = true;
-      this.wake();
-    } else {
-      this.handOver(this.field.value, '');
-      this.field.value = '';
-    }
-  }
-
-  handOver(text, end) {
-    this.screen.write(text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
-      (char) => `^${String.fromCharCode(char.charCodeAt(0) ^ 0x40)}`) + end);
-    this.ready.push(this.encoder.encode(text + end));
-    this.wake();
-  }
-
-  wake() {
-    if (this.waiting) this.waiting();
-  }
-
-  // Whether a read can be answered now.
-  canRead() {
-    return !this.ready.isEmpty() || this.endOfInput;
-  }
-
-  nextRead() {
-    return new Promise((resolve) => {
-      this.waiting = () => {
-        this.waiting = null;
-        resolve();
-      };
-    });
-  }
-
-  // Fills target from the lines handed over; 0 is the end of input.
-  readInto(target) {
-    if (this.ready.isEmpty()) {
-      this.endOfInput = false;
-      return 0;
-    }
-    return this.ready.takeInto(target);
-  }
-
-  // Drops what was typed for a run that has ended.
-  reset() {
-    this.field.value = '';
-    this.ready.clear();
-    this.endOfInput = false;
-  }
+    const { value, selectionStart, selectionEnd } = field;
+    const { value: rest, caret } = discipline.paste(value.slice(0, selectionStart), text, value.slice(selectionEnd));
+    field.value = rest;
+    field.setSelectionRange(caret, caret);
+  });
+  return take;
 }
 
 // One run of the program, to its exit status.
-async function run(module, tty) {
+async function run(module, screen, discipline) {
   let instance;
   const memory = () => new DataView(instance.exports.memory.buffer);
   const bytes = () => new Uint8Array(instance.exports.memory.buffer);
   const argv = [new TextEncoder().encode('star-matrix\0')];
   let unwindData = 0;
   const decoder = new TextDecoder();
-  // Calls f(buffer) for each buffer of an iovec array; stops when it gives
-  // less than the buffer's length.  Returns the total.
-  const eachBuffer = (iovs, count, f) => {
-    let total = 0;
-    for (let i = 0; i < count; ++i) {
-      const base = memory().getUint32(iovs + 8 * i, true);
-      const length = memory().getUint32(iovs + 8 * i + 4, true);
-      const done = f(bytes().subarray(base, base + length));
-      total += done;
-      if (done < length) break;
-    }
-    return total;
-  };
+  // The buffers of an iovec array.
+  const buffers = (iovs, count) => Array.from({ length: count }, (_, i) => {
+    const base = memory().getUint32(iovs + 8 * i, true);
+    return bytes().subarray(base, base + memory().getUint32(iovs + 8 * i + 4, true));
+  });
 
   const wasi = {
     args_sizes_get(count, size) {
@@ -335,19 +217,21 @@ async function run(module, tty) {
       if (fd !== 0) return WASI_BADF;
       const exports = instance.exports;
       if (exports.asyncify_get_state() === ASYNCIFY_REWINDING) exports.asyncify_stop_rewind();
-      if (!tty.canRead()) {
+      if (!discipline.canRead()) {
         exports.asyncify_start_unwind(unwindData);
         return 0;
       }
-      memory().setUint32(read, eachBuffer(iovs, count, (buffer) => tty.readInto(buffer)), true);
+      memory().setUint32(read, discipline.readInto(buffers(iovs, count)), true);
       return 0;
     },
     fd_write(fd, iovs, count, written) {
       if (fd !== 1 && fd !== 2) return WASI_BADF;
-      memory().setUint32(written, eachBuffer(iovs, count, (buffer) => {
-        tty.screen.write(decoder.decode(buffer, { stream: true }));
-        return buffer.length;
-      }), true);
+      let total = 0;
+      for (const buffer of buffers(iovs, count)) {
+        screen.write(decoder.decode(buffer, { stream: true }));
+        total += buffer.length;
+      }
+      memory().setUint32(written, total, true);
       return 0;
     },
     poll_oneoff() {
@@ -374,7 +258,7 @@ async function run(module, tty) {
     }
     if (exports.asyncify_get_state() !== ASYNCIFY_UNWINDING) return 0;
     exports.asyncify_stop_unwind();
-    await tty.nextRead();
+    await discipline.nextRead();
     exports.asyncify_start_rewind(unwindData);
   }
 }
@@ -395,7 +279,8 @@ async function start() {
   screenElement.setAttribute('aria-label', words.screen);
   field.setAttribute('aria-label', words.line);
   const screen = new Screen(screenElement, document.getElementById('current'));
-  const tty = new CookedTerminal(screen, field);
+  const discipline = new LineDiscipline((text) => screen.write(text));
+  const take = attachField(field, discipline);
   const statusText = document.getElementById('status');
   const again = document.getElementById('again');
   form.hidden = false;
@@ -406,7 +291,7 @@ async function start() {
     if (!field.disabled && document.getSelection().isCollapsed) field.focus();
   });
   endInput.addEventListener('click', () => {
-    tty.endOfLine();
+    discipline.endOfLine(take());
     if (!field.disabled) field.focus();
   });
 
@@ -416,10 +301,11 @@ async function start() {
   const runOnce = async () => {
     again.hidden = true;
     statusText.textContent = '';
-    tty.reset();
+    field.value = '';
+    discipline.reset();
     field.disabled = endInput.disabled = false;
     field.focus();
-    const status = await run(module, tty);
+    const status = await run(module, screen, discipline);
     field.disabled = endInput.disabled = true;
     window.starMatrix.statuses.push(status);
     statusText.textContent = words.ended(status);

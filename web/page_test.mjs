@@ -127,9 +127,11 @@ async function dialogue(url) {
   assert.equal(await run.frame.evaluate(() => document.documentElement.lang), 'en');
 
   // A wrong answer, an even one, then 5, key by key; Backspace edits the
-  // line before Enter hands it over.
-  for (const answer of ['abc', '4', '5']) {
+  // line before Enter hands it over, a whole character at a time: were a
+  // byte of ř, € or 😀 left, the answer would not be a number.
+  for (const answer of ['abc', '4', '5ř€😀']) {
     await run.type(answer);
+    if (answer.startsWith('5')) for (let i = 0; i < 3; ++i) await run.press('Backspace');
     await run.press('Enter');
   }
   await run.waitForScreen([`${PROMPT}abc`, `${PROMPT}4`, `${PROMPT}5`, ...STAR]);
