@@ -92,6 +92,20 @@ describe('explicit cases', () => {
     assert.equal(read(128), null);
   });
 
+  test('a reset drops every line left, one read in part too, and the next line is read from its start', () => {
+    const { line, read } = discipline();
+    for (const text of ['5', '', '77']) line.enter(text);
+    read(128);
+    read(128);
+    assert.deepEqual([...read(1)], utf8('7'));
+    line.endOfLine('');
+    line.reset();
+    assert.equal(line.canRead(), false);
+    line.enter('3');
+    assert.deepEqual([...read(128)], utf8('3\n'));
+    assert.equal(read(128), null);
+  });
+
   test('a long line is read in pieces of the reads\' sizes', () => {
     const { line, read } = discipline();
     line.enter(`${' '.repeat(1000)}5`);

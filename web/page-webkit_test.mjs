@@ -3,7 +3,8 @@
 
 // The page from the disk in WebKitGTK, the engine of Safari: its MiniBrowser
 // driven through WebKitWebDriver by selenium-webdriver, under an X server
-// (xvfb-run), typed into key by key, and a 99 × 99 star shown whole.
+// (xvfb-run), typed into key by key, a 99 × 99 star shown whole, End input
+// inside a line, and a paste of more lines than a run reads.
 //
 //   xvfb-run -a node page-webkit_test.mjs WEBKIT_WEBDRIVER MINIBROWSER PAGE.html
 //
@@ -13,7 +14,7 @@ import { createServer } from 'node:net';
 import { once } from 'node:events';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
-import { Builder, Key } from 'selenium-webdriver';
+import { Builder, By, Key } from 'selenium-webdriver';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
 
 const [driverPath, browserPath, file] = process.argv.slice(2);
@@ -49,6 +50,12 @@ try {
       .catch(async () => assert.deepEqual(await screen(), lines));
   };
 
+  const statuses = () => driver.executeScript('return window.starMatrix.statuses');
+  const waitForStatuses = async (count) => {
+    await driver.wait(async () => (await statuses()).length === count, 20000);
+    return statuses();
+  };
+
   const opened = Date.now();
   await driver.get(pathToFileURL(file).href);
   await waitForScreen([PROMPT]);
@@ -57,8 +64,7 @@ try {
   for (const answer of ['abc', '4', '5']) await keys(answer, Key.ENTER);
   await waitForScreen([`${PROMPT}abc`, `${PROMPT}4`, `${PROMPT}5`, ...STAR]);
   await keys(Key.ENTER);
-  await driver.wait(async () => (await driver.executeScript('return window.starMatrix.statuses')).length === 1, 20000);
-  assert.deepEqual(await driver.executeScript('return window.starMatrix.statuses'), [0]);
+  assert.deepEqual(await waitForStatuses(1), [0]);
   assert.equal(await driver.executeScript('return document.getElementById("status").textContent'),
     'star-matrix ended with exit status 0.');
 
@@ -80,7 +86,32 @@ try {
   assert.equal(layout.wrapped, 0, 'rows wrapped over more than one line');
   assert.ok(layout.page <= layout.window, `the page is ${layout.page} px wide in a window of ${layout.window}`);
   await keys(Key.ENTER);
-  await driver.wait(async () => (await driver.executeScript('return window.starMatrix.statuses')).length === 2, 20000);
+  await waitForStatuses(2);
+
+  // End input hands over what the field holds, and a second one ends the
+  // input: the program reads 5, its heading on the line of the 5.
+  await keys(Key.ENTER);
+  await waitForScreen([PROMPT]);
+  await keys('5');
+  await driver.findElement(By.id('eof')).click();
+  await driver.findElement(By.id('eof')).click();
+  await waitForScreen([`${PROMPT}5${STAR[0]}`, ...STAR.slice(1)]);
+  assert.deepEqual(await waitForStatuses(3), [0, 0, 0]);
+
+  // A paste of lines ended by CR alone, more than the run reads: each is
+  // handed over, and Run again starts with none of them left.
+  await driver.findElement(By.id('again')).click();
+  await waitForScreen([PROMPT]);
+  await driver.executeScript(`
+    const pasted = new DataTransfer();
+    pasted.setData('text/plain', '5\\r\\r7\\r\\r');
+    document.getElementById('line').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));`);
+  assert.deepEqual(await waitForStatuses(4), [0, 0, 0, 0]);
+  await waitForScreen([`${PROMPT}5`, '', '7', '', ...STAR]);
+  await driver.findElement(By.id('again')).click();
+  await driver.sleep(500);
+  assert.deepEqual(await screen(), [PROMPT]);
   console.log('page-webkit_test: passed');
 } finally {
   await driver?.quit();

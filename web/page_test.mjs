@@ -3,7 +3,8 @@
 
 // The page in a real browser, Debian's Chromium or Firefox, headless, driven
 // by puppeteer-core (Firefox over WebDriver BiDi): opened from the disk and
-// from a plain server, typed into key by key, and a 99 × 99 star shown whole.
+// from a plain server, typed into key by key, with End input, pastes, Run
+// again and a selection to copy, and a 99 × 99 star shown whole.
 // In Chromium also phones and a tablet with touch and their keyboards'
 // input, a paste of an 8 MiB line, the accessibility tree, axe-core, the page
 // in a frame of another origin and the page with JavaScript off.
@@ -105,6 +106,16 @@ async function open(url, { language = 'en-GB', framed = false, viewport } = {}) 
     async type(text) {
       await tab.keyboard.type(text, { delay: 20 });
     },
+    // A paste into the field, as the browser gives one from the clipboard.
+    // Firefox gives a paste event that a page makes itself an empty copy of
+    // the data, so there the data is put on the event itself.
+    paste: (text) => frame.evaluate((text) => {
+      const pasted = new DataTransfer();
+      pasted.setData('text/plain', text);
+      const event = new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true });
+      if (event.clipboardData.getData('text/plain') !== text) Object.defineProperty(event, 'clipboardData', { value: pasted });
+      document.getElementById('line').dispatchEvent(event);
+    }, text),
     // The page's own width, which only a screen of its own may exceed.
     pageWidth: () => frame.evaluate(() => document.documentElement.scrollWidth),
     // No request but the page's own (Firefox tells of none for a file), no
@@ -183,6 +194,63 @@ async function dialogue(url) {
   await run.waitForScreen([`${PROMPT}5`, ...STAR]);
   await run.press('Enter');
   assert.deepEqual(await run.waitForStatuses(4), [0, 1, 1, 0]);
+
+  // End input does the same with what the field holds, and a second one on
+  // the empty line ends the input: the program reads 5 and prints the
+  // star, its heading on the line of the 5, as nothing ended that line.
+  await run.press('Enter');
+  await run.waitForScreen([PROMPT]);
+  await run.type('5');
+  await run.frame.click('#eof');
+  await run.frame.click('#eof');
+  await run.waitForScreen([`${PROMPT}5${STAR[0]}`, ...STAR.slice(1)]);
+  assert.deepEqual(await run.waitForStatuses(5), [0, 1, 1, 0, 0]);
+
+  // A paste whose lines end in CR alone is handed over line by line, as
+  // one ended by LF or CR LF is; the prompt for 5 comes after its echo.
+  await run.frame.click('#again');
+  await run.waitForScreen([PROMPT]);
+  await run.paste('4\r5\r\r');
+  await run.waitForScreen([`${PROMPT}4`, '5', '', `${PROMPT}${STAR[0]}`, ...STAR.slice(1)]);
+  assert.deepEqual(await run.waitForStatuses(6), [0, 1, 1, 0, 0, 0]);
+
+  // A paste of more lines than the run reads: Run again starts with none
+  // of them, shows its prompt and waits for what is typed next.
+  await run.frame.click('#again');
+  await run.waitForScreen([PROMPT]);
+  await run.paste('5\n\n7\n\n');
+  assert.deepEqual(await run.waitForStatuses(7), [0, 1, 1, 0, 0, 0, 0]);
+  await run.waitForScreen([`${PROMPT}5`, '', '7', '', ...STAR]);
+  await run.frame.click('#again');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.deepEqual(await run.screen(), [PROMPT]);
+  await run.type('3');
+  await run.press('Enter');
+  await run.waitForScreen([`${PROMPT}3`, ...star(3)]);
+
+  // A drag over the star selects it to copy, and the selection stays: the
+  // click that ends it leaves the field alone.  A plain click on the
+  // screen still puts the caret in the field.
+  const corner = (selector, side) => run.frame.$eval(selector, (line, side) => {
+    const range = document.createRange();
+    range.selectNodeContents(line);
+    const box = range.getBoundingClientRect();
+    return { x: side === 'start' ? box.left + 1 : box.right - 1, y: box.top + box.height / 2 };
+  }, side);
+  const from = await corner('#screen > div:nth-child(2)', 'start');
+  const to = await corner('#screen > div:nth-child(5)', 'end');
+  await run.tab.mouse.move(from.x, from.y);
+  await run.tab.mouse.down();
+  await run.tab.mouse.move(to.x, to.y, { steps: 5 });
+  await run.tab.mouse.up();
+  const selected = () => run.frame.evaluate(() => document.getSelection().toString().replace(/\r?\n/g, '|'));
+  assert.equal(await selected(), star(3).join('|'));
+  assert.notEqual(await run.focused(), 'line');
+  const elsewhere = await corner('#screen > div:nth-child(1)', 'start');
+  await run.tab.mouse.click(elsewhere.x, elsewhere.y);
+  assert.equal(await run.focused(), 'line');
+  await run.press('Enter');
+  assert.deepEqual(await run.waitForStatuses(8), [0, 1, 1, 0, 0, 0, 0, 0]);
   await run.checkClean([url]);
 }
 
@@ -403,12 +471,7 @@ try {
       const run = await open(fileUrl);
       await run.waitForScreen([PROMPT]);
       const started = Date.now();
-      await run.tab.evaluate((size) => {
-        const pasted = new DataTransfer();
-        pasted.setData('text/plain', `${' '.repeat(size - 2)}5\n`);
-        document.getElementById('line').dispatchEvent(
-          new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));
-      }, mebibytes << 20);
+      await run.paste(`${' '.repeat((mebibytes << 20) - 2)}5\n`);
       await run.tab.waitForFunction(() => window.starMatrix.screen().at(-1) === '  1  0  1  0  1',
         { timeout: 120000 });
       log(`a pasted line of ${mebibytes} MiB gave the star ${Date.now() - started} ms after the paste`);
@@ -429,12 +492,7 @@ try {
       // The prompt is on the same line: a character of two units starts at
       // the 4,096th unit of the line, and again at the end of the next piece.
       const line = `${'x'.repeat(4095 - PROMPT.length)}\u{1F600}${'y'.repeat(4093)}\u{1F600}z`;
-      await run.tab.evaluate((text) => {
-        const pasted = new DataTransfer();
-        pasted.setData('text/plain', `${text}\n`);
-        document.getElementById('line').dispatchEvent(
-          new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));
-      }, line);
+      await run.paste(`${line}\n`);
       await run.waitForScreen([`${PROMPT}${line}`, PROMPT]);
       const pieces = await run.tab.$$eval('.piece', (all) => all.map((piece) => piece.textContent.isWellFormed()));
       assert.deepEqual(pieces, [true, true, true]);
