@@ -2,17 +2,23 @@
 // SPDX-License-Identifier: MIT
 
 // Writes the page as one file that loads nothing: the template with the
-// line discipline's and the page's scripts, the program in base64 and the
-// notices put in, and a Content-Security-Policy that lets only those scripts
-// and the template's style sheet apply, by their hashes.
+// page's scripts, the program in base64 and the notices put in, and a
+// Content-Security-Policy that lets only those scripts and the template's
+// style sheet apply, by their hashes.
 //
-//   node make-page.mjs TEMPLATE LINE_DISCIPLINE.js PAGE.js PROGRAM.wasm OUT.html NOTICES...
+//   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html SCRIPT.js... -- NOTICES...
 //
-// NOTICES are the program's licence and notices.
+// Each script goes where the template says @NAME_JS@, NAME its file's name
+// in capitals with - as _ (page.js at @PAGE_JS@).  NOTICES are the program's
+// licence and notices.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { basename } from 'node:path';
 
-const [template, discipline, page, program, output, ...notices] = process.argv.slice(2);
+const [template, program, output, ...rest] = process.argv.slice(2);
+const split = rest.indexOf('--');
+if (split < 0) throw new Error('make-page.mjs: no -- before the notices');
+const [files, notices] = [rest.slice(0, split), rest.slice(split + 1)];
 const read = (file) => readFileSync(file, 'utf8');
 
 // A script is raw text up to the first "</script"; "<!--" could change where
@@ -22,7 +28,8 @@ function script(file) {
   if (/<\/script|<!--/i.test(text)) throw new Error(`${file} cannot be put inline in a <script>`);
   return text;
 }
-const scripts = { LINE_DISCIPLINE_JS: script(discipline), PAGE_JS: script(page) };
+const scripts = Object.fromEntries(files.map((file) =>
+  [basename(file).replace(/\.js$/, '').replace(/-/g, '_').toUpperCase() + '_JS', script(file)]));
 const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 

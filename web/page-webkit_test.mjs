@@ -3,8 +3,9 @@
 
 // The page from the disk in WebKitGTK, the engine of Safari: its MiniBrowser
 // driven through WebKitWebDriver by selenium-webdriver, under an X server
-// (xvfb-run), typed into key by key, a 99 × 99 star shown whole, End input
-// inside a line, and a paste of more lines than a run reads.
+// (xvfb-run), typed into key by key, a 99 × 99 star shown whole, the
+// pictures of the matrices, End input inside a line, and a paste of more
+// lines than a run reads.
 //
 //   xvfb-run -a node page-webkit_test.mjs WEBKIT_WEBDRIVER MINIBROWSER PAGE.html
 //
@@ -16,6 +17,7 @@ import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import { Builder, By, Key } from 'selenium-webdriver';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
+import { readPicture } from './picture-reading.mjs';
 
 const [driverPath, browserPath, file] = process.argv.slice(2);
 
@@ -56,6 +58,28 @@ try {
     return statuses();
   };
 
+  // The picture of the matrix, read from a screenshot of it: the native
+  // program's matrix in two colours, whole in the window.
+  const checkPicture = async (size) => {
+    const svg = await driver.wait(async () => (await driver.findElements(By.css('#picture:not([hidden]) svg')))[0], 20000);
+    // The picture is cut from a shot of the window, taken once the page has
+    // drawn: WebKitGTK's driver gave a shot of the element alone in black
+    // and white.
+    const area = await driver.executeScript(`arguments[0].scrollIntoView({ block: 'nearest' });
+      const box = arguments[0].getBoundingClientRect();
+      return { left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width),
+               height: Math.round(box.height) };`, svg);
+    await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
+    const shown = readPicture(Buffer.from(await driver.takeScreenshot(), 'base64'), size, area);
+    assert.deepEqual(shown.rows, star(size).slice(1), `the picture of ${size} × ${size}`);
+    assert.equal(shown.colours, size === 1 ? 1 : 2, `colours inside the picture of ${size} × ${size}`);
+    const box = await driver.executeScript(`const box = arguments[0].getBoundingClientRect();
+      return { left: box.left, right: box.right, top: box.top, bottom: box.bottom, width: innerWidth, height: innerHeight,
+               page: document.documentElement.scrollWidth };`, svg);
+    assert.ok(box.left >= 0 && box.right <= box.width && box.top >= 0 && box.bottom <= box.height && box.page <= box.width,
+      `the picture of ${size} × ${size} is not whole in the window: ${JSON.stringify(box)}`);
+  };
+
   const opened = Date.now();
   await driver.get(pathToFileURL(file).href);
   await waitForScreen([PROMPT]);
@@ -63,6 +87,7 @@ try {
   const keys = async (...typed) => driver.actions().sendKeys(...typed).perform();
   for (const answer of ['abc', '4', '5']) await keys(answer, Key.ENTER);
   await waitForScreen([`${PROMPT}abc`, `${PROMPT}4`, `${PROMPT}5`, ...STAR]);
+  await checkPicture(5);
   await keys(Key.ENTER);
   assert.deepEqual(await waitForStatuses(1), [0]);
   assert.equal(await driver.executeScript('return document.getElementById("status").textContent'),
@@ -85,8 +110,14 @@ try {
              page: document.documentElement.scrollWidth, window: innerWidth };`);
   assert.equal(layout.wrapped, 0, 'rows wrapped over more than one line');
   assert.ok(layout.page <= layout.window, `the page is ${layout.page} px wide in a window of ${layout.window}`);
+  await checkPicture(99);
   await keys(Key.ENTER);
   await waitForStatuses(2);
+  await keys(Key.ENTER);
+  await waitForScreen([PROMPT]);
+  await keys('1', Key.ENTER, Key.ENTER);
+  await waitForStatuses(3);
+  await checkPicture(1);
 
   // End input hands over what the field holds, and a second one ends the
   // input: the program reads 5, its heading on the line of the 5.
@@ -96,7 +127,7 @@ try {
   await driver.findElement(By.id('eof')).click();
   await driver.findElement(By.id('eof')).click();
   await waitForScreen([`${PROMPT}5${STAR[0]}`, ...STAR.slice(1)]);
-  assert.deepEqual(await waitForStatuses(3), [0, 0, 0]);
+  assert.deepEqual(await waitForStatuses(4), [0, 0, 0, 0]);
 
   // A paste of lines ended by CR alone, more than the run reads: each is
   // handed over, and Run again starts with none of them left.
@@ -107,7 +138,7 @@ try {
     pasted.setData('text/plain', '5\\r\\r7\\r\\r');
     document.getElementById('line').dispatchEvent(
       new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));`);
-  assert.deepEqual(await waitForStatuses(4), [0, 0, 0, 0]);
+  assert.deepEqual(await waitForStatuses(5), [0, 0, 0, 0, 0]);
   await waitForScreen([`${PROMPT}5`, '', '7', '', ...STAR]);
   await driver.findElement(By.id('again')).click();
   await driver.sleep(500);

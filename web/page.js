@@ -17,9 +17,14 @@
 // screen is plain text, a block per line, so a line is never wrapped and a
 // screen reader reads it row by row.
 //
-// The page is one file: this script, the line discipline before it
-// (line-discipline.js) and the program, in base64 in the data block
-// #program, are in it, so nothing is fetched.
+// Once the program has printed its matrix, a picture of it is drawn from
+// the rows it printed (read back by printed-matrix.js), so that a star too
+// wide for the screen is seen whole.
+//
+// The page is one file: this script, the line discipline and the reading of
+// the matrix before it (line-discipline.js, printed-matrix.js) and the
+// program, in base64 in the data block #program, are in it, so nothing is
+// fetched.
 'use strict';
 
 const WORDS = {
@@ -29,10 +34,13 @@ const WORDS = {
       + 'and press Enter: it prints the matrix with a star of ones on zeros. Press Enter once more to end it.',
     keys: 'Type after the prompt; on a phone or tablet, tap the screen to bring up the keyboard, and its '
       + 'Go or Send key is Enter. The End input button, or Ctrl+D on an empty line, ends the input. '
-      + 'A matrix wider than the screen scrolls sideways within it.',
+      + 'A matrix wider than the screen scrolls sideways within it; its picture below shows it whole. '
+      + 'Save keeps the screen\'s text in a file.',
     screen: 'Screen of the program star-matrix',
     line: 'Your answer to the program',
     endInput: 'End input',
+    save: 'Save',
+    picture: (size) => `Picture of the printed ${size} × ${size} matrix`,
     ended: (status) => `star-matrix ended with exit status ${status}.`,
     again: 'Run again',
     licences: 'Licences',
@@ -46,10 +54,13 @@ const WORDS = {
       + 'a stiskněte Enter: vypíše matici s hvězdou z jedniček na nulách. Dalším Enterem skončí.',
     keys: 'Pište za výzvu; na telefonu nebo tabletu klepněte na obrazovku, otevře se klávesnice, a její '
       + 'klávesa Přejít nebo Odeslat je Enter. Tlačítko Ukončit vstup nebo Ctrl+D na prázdném řádku '
-      + 'ukončí vstup. Matici širší než obrazovka lze v ní posouvat do stran.',
+      + 'ukončí vstup. Matici širší než obrazovka lze v ní posouvat do stran; obrázek pod ní ji ukáže celou. '
+      + 'Tlačítko Uložit uloží text obrazovky do souboru.',
     screen: 'Obrazovka programu star-matrix',
     line: 'Vaše odpověď programu',
     endInput: 'Ukončit vstup',
+    save: 'Uložit',
+    picture: (size) => `Obrázek vypsané matice ${size} × ${size}`,
     ended: (status) => `star-matrix skončil s návratovým kódem ${status}.`,
     again: 'Spustit znovu',
     licences: 'Licence',
@@ -111,21 +122,38 @@ function lineElement(text) {
 // block per line.  The last line, still open, is the text before the line
 // field.  A terminal's CR goes back to the start of the line, and the
 // program writes one only before LF, so it shows as nothing.
+//
+// The width of its widest line, up to that of a row of the largest matrix
+// and a little more, is the style's --columns, by which the print style
+// scales the screen to the paper.
+const PRINTED_COLUMNS = 320;
 class Screen {
   constructor(element, current) {
     this.element = element;
     this.current = current;
     this.tail = current.firstElementChild.appendChild(document.createTextNode(''));
+    this.columns = 0;
   }
 
   write(text) {
     if (text.includes('\r')) text = text.replace(/\r/g, '');
     let start = 0;
+    let widest = this.columns;
     for (let end; (end = text.indexOf('\n', start)) !== -1; start = end + 1) {
-      this.element.insertBefore(lineElement(this.tail.data + text.slice(start, end)), this.current);
+      const line = this.tail.data + text.slice(start, end);
+      widest = Math.max(widest, line.length);
+      this.element.insertBefore(lineElement(line), this.current);
       this.tail.data = '';
     }
     if (start < text.length) this.tail.appendData(text.slice(start));
+    this.widen(Math.max(widest, this.tail.length));
+  }
+
+  widen(columns) {
+    columns = Math.min(columns, PRINTED_COLUMNS);
+    if (columns === this.columns) return;
+    this.columns = columns;
+    this.element.style.setProperty('--columns', columns);
   }
 
   // The lines shown, the open one last, without empty lines at the end.
@@ -136,10 +164,97 @@ class Screen {
     return lines;
   }
 
+  // The lines shown as a text file, each ended by CR LF as the program
+  // ends its own.
+  text() {
+    return this.lines().map((line) => `${line}\r\n`).join('');
+  }
+
   clear() {
     while (this.element.firstElementChild !== this.current) this.element.firstElementChild.remove();
     this.tail.data = '';
+    this.widen(0);
   }
+}
+
+// The picture of a matrix read from the printout: one square a cell, in
+// whole device pixels, as large as the width there is allows up to a
+// limit, so that a small matrix does not fill the screen.
+const SVG = 'http://www.w3.org/2000/svg';
+const PICTURE_WIDTH = 400;
+const PICTURE_CELL = 16;
+class Picture {
+  constructor(figure, caption) {
+    this.figure = figure;
+    this.caption = caption;
+    this.svg = null;
+    this.size = 0;
+    addEventListener('resize', () => this.fit());
+  }
+
+  show({ size, cells }) {
+    const svg = document.createElementNS(SVG, 'svg');
+    svg.setAttribute('viewBox', `0 0 ${size} ${size}`);
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-labelledby', this.caption.id);
+    const zeros = svg.appendChild(document.createElementNS(SVG, 'rect'));
+    zeros.setAttribute('class', 'zeros');
+    zeros.setAttribute('width', size);
+    zeros.setAttribute('height', size);
+    // Each run of ones in a row is one rectangle of the path.
+    let path = '';
+    for (let row = 0; row < size; ++row) {
+      for (let column = 0; column < size;) {
+        if (!cells[row * size + column]) {
+          ++column;
+          continue;
+        }
+        const first = column;
+        while (column < size && cells[row * size + column]) ++column;
+        path += `M${first} ${row}h${column - first}v1h${first - column}z`;
+      }
+    }
+    const ones = svg.appendChild(document.createElementNS(SVG, 'path'));
+    ones.setAttribute('class', 'ones');
+    ones.setAttribute('d', path);
+    this.clear();
+    this.svg = svg;
+    this.size = size;
+    this.caption.textContent = words.picture(size);
+    this.figure.prepend(svg);
+    this.figure.hidden = false;
+    this.fit();
+    // Under the screen's last row, where the caret is, it may be out of view.
+    svg.scrollIntoView({ block: 'nearest' });
+  }
+
+  fit() {
+    if (!this.svg) return;
+    const ratio = devicePixelRatio;
+    const room = Math.min(this.figure.parentElement.clientWidth, PICTURE_WIDTH);
+    const cell = Math.max(1, Math.min(Math.floor(PICTURE_CELL * ratio), Math.floor((room * ratio) / this.size))) / ratio;
+    this.svg.setAttribute('width', this.size * cell);
+    this.svg.setAttribute('height', this.size * cell);
+  }
+
+  clear() {
+    this.svg?.remove();
+    this.svg = null;
+    this.figure.hidden = true;
+  }
+}
+
+// Saves text as star-matrix.txt, by a link to it that the page follows.  A
+// file's address lasts until the next one is made, so a download that
+// starts late still finds it.
+let savedUrl = null;
+function saveText(text) {
+  if (savedUrl) URL.revokeObjectURL(savedUrl);
+  savedUrl = URL.createObjectURL(new Blob([text], { type: 'text/plain;charset=utf-8' }));
+  const link = document.createElement('a');
+  link.href = savedUrl;
+  link.download = 'star-matrix.txt';
+  link.click();
 }
 
 // The line field as a terminal's keyboard: Enter, Ctrl+D and pastes of
@@ -179,14 +294,25 @@ function attachField(field, discipline) {
   return take;
 }
 
-// One run of the program, to its exit status.
-async function run(module, screen, discipline) {
+// One run of the program, to its exit status.  What it writes goes to the
+// screen each time it waits for a line or ends, not a write at a time: a
+// matrix is a write a cell.  printed(output) is then told all that it has
+// written to standard output.
+async function run(module, screen, discipline, printed) {
   let instance;
   const memory = () => new DataView(instance.exports.memory.buffer);
   const bytes = () => new Uint8Array(instance.exports.memory.buffer);
   const argv = [new TextEncoder().encode('star-matrix\0')];
   let unwindData = 0;
   const decoder = new TextDecoder();
+  let unshown = '';
+  let output = '';
+  const show = () => {
+    if (unshown === '') return;
+    screen.write(unshown);
+    unshown = '';
+    printed(output);
+  };
   // The buffers of an iovec array.
   const buffers = (iovs, count) => Array.from({ length: count }, (_, i) => {
     const base = memory().getUint32(iovs + 8 * i, true);
@@ -228,7 +354,9 @@ async function run(module, screen, discipline) {
       if (fd !== 1 && fd !== 2) return WASI_BADF;
       let total = 0;
       for (const buffer of buffers(iovs, count)) {
-        screen.write(decoder.decode(buffer, { stream: true }));
+        const text = decoder.decode(buffer, { stream: true });
+        unshown += text;
+        if (fd === 1) output += text;
         total += buffer.length;
       }
       memory().setUint32(written, total, true);
@@ -255,6 +383,8 @@ async function run(module, screen, discipline) {
     } catch (error) {
       if (error instanceof Exit) return error.status;
       throw error;
+    } finally {
+      show();
     }
     if (exports.asyncify_get_state() !== ASYNCIFY_UNWINDING) return 0;
     exports.asyncify_stop_unwind();
@@ -276,6 +406,7 @@ async function start() {
   const screenElement = document.getElementById('screen');
   const field = document.getElementById('line');
   const endInput = document.getElementById('eof');
+  const picture = new Picture(document.getElementById('picture'), document.getElementById('picture-caption'));
   screenElement.setAttribute('aria-label', words.screen);
   field.setAttribute('aria-label', words.line);
   const screen = new Screen(screenElement, document.getElementById('current'));
@@ -294,6 +425,7 @@ async function start() {
     discipline.endOfLine(take());
     if (!field.disabled) field.focus();
   });
+  document.getElementById('save').addEventListener('click', () => saveText(screen.text()));
 
   // What the page's test reads: the screen's lines and the runs' statuses.
   window.starMatrix = { statuses: [], screen: () => screen.lines() };
@@ -305,7 +437,11 @@ async function start() {
     discipline.reset();
     field.disabled = endInput.disabled = false;
     field.focus();
-    const status = await run(module, screen, discipline);
+    const status = await run(module, screen, discipline, (output) => {
+      if (picture.svg) return;
+      const matrix = readPrintedMatrix(output);
+      if (matrix) picture.show(matrix);
+    });
     field.disabled = endInput.disabled = true;
     window.starMatrix.statuses.push(status);
     statusText.textContent = words.ended(status);
@@ -314,6 +450,7 @@ async function start() {
   };
   again.addEventListener('click', () => {
     screen.clear();
+    picture.clear();
     runOnce().catch(fail);
   });
   await runOnce();

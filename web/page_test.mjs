@@ -15,12 +15,16 @@
 // 99 × 99 star is laid out, and the times of the pastes and of the star.
 import { createServer } from 'node:http';
 import { once } from 'node:events';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import axe from 'axe-core';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
+import { readPicture } from './picture-reading.mjs';
 
 const [browserName, file] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
@@ -304,12 +308,64 @@ async function wide(url) {
   await run.checkClean([url]);
 }
 
+// The picture of the matrix, read from a screenshot of it: for 1, 5 and 99
+// the native program's matrix, in square cells of whole pixels and two
+// colours only, whole within the window, the page no wider than it.  It
+// stays when the run ends; Run again clears it, and a run that prints no
+// matrix shows none.  Returns the cells' sizes.
+async function pictures(url, viewport, media = []) {
+  const run = await open(url, { viewport });
+  // puppeteer's emulateMediaFeatures knows no forced-colors.
+  if (media.length) await (await run.tab.createCDPSession()).send('Emulation.setEmulatedMedia', { features: media });
+  const read = async (size) => {
+    await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: 20000 });
+    const svg = await run.frame.$('#picture svg');
+    const shown = readPicture(Buffer.from(await svg.screenshot()), size);
+    assert.deepEqual(shown.rows, star(size).slice(1), `the picture of ${size} × ${size}`);
+    assert.equal(shown.colours, size === 1 ? 1 : 2, `colours inside the picture of ${size} × ${size}`);
+    const cell = shown.width / size;
+    assert.ok(Number.isInteger(cell) && cell >= 2 && shown.height === shown.width, `cells of ${shown.width / size} px`);
+    const box = await svg.evaluate((picture) => {
+      const { left, right, top, bottom } = picture.getBoundingClientRect();
+      return { left, right, top, bottom, width: innerWidth, height: innerHeight,
+        page: document.documentElement.scrollWidth, name: picture.getAttribute('aria-labelledby') };
+    });
+    assert.ok(box.left >= 0 && box.right <= box.width && box.top >= 0 && box.bottom <= box.height,
+      `the picture of ${size} × ${size} is not whole in the window: ${JSON.stringify(box)}`);
+    assert.ok(box.page <= box.width, `the page scrolls sideways with the picture of ${size} × ${size}`);
+    assert.equal(await run.frame.$eval(`#${box.name}`, (caption) => caption.textContent),
+      `Picture of the printed ${size} × ${size} matrix`);
+    return cell;
+  };
+  const noPicture = () => run.frame.$eval('#picture', (figure) => figure.hidden && !figure.querySelector('svg'));
+  const cells = {};
+  await run.waitForScreen([PROMPT]);
+  for (const [i, size] of [1, 5, 99].entries()) {
+    await run.type(String(size));
+    await run.press('Enter');
+    cells[size] = await read(size);
+    await run.press('Enter');
+    await run.waitForStatuses(i + 1);
+    await read(size);
+    await run.frame.click('#again');
+    await run.waitForScreen([PROMPT]);
+    assert.ok(await noPicture(), 'Run again left the picture');
+  }
+  await run.frame.click('#eof');
+  await run.waitForStatuses(4);
+  assert.ok(await noPicture(), 'a picture after a run that printed no matrix');
+  await run.checkClean([url]);
+  return cells;
+}
+
 const fileUrl = pathToFileURL(file).href;
 const served = `http://127.0.0.1:${port}/star-matrix.html`;
 try {
   await dialogue(fileUrl);
   await dialogue(served);
   await wide(fileUrl);
+  const cells = await pictures(fileUrl, { width: 1280, height: 800 });
+  log(`the picture's cells at 1280 px: ${JSON.stringify(cells)} px`);
 
   if (chromium) {
     // Czech for a browser that asks for it first.
@@ -367,7 +423,11 @@ try {
       assert.equal(await run.tab.$eval('#screen', (screen) => screen.getAttribute('role')), 'log');
       await run.press('Enter');
       await run.waitForStatuses(1);
-      await axeCheck('after a 5 × 5 run');
+      for (const scheme of ['light', 'dark']) {
+        await run.tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await axeCheck(`after a 5 × 5 run, in the ${scheme} scheme`);
+      }
+      await run.tab.emulateMediaFeatures([]);
       await run.press('Enter');
       await run.waitForScreen([PROMPT]);
       await run.type('99');
@@ -375,7 +435,8 @@ try {
       await run.press('Enter');
       await run.waitForStatuses(2);
       await axeCheck('after a 99 × 99 run');
-      log('axe-core found no violations of WCAG 2.2 A and AA, with the prompt waiting, after a 5 × 5 run and a 99 × 99 one');
+      log('axe-core found no violations of WCAG 2.2 A and AA, with the prompt waiting, after a 5 × 5 run in '
+        + 'the light and the dark scheme and after a 99 × 99 run');
       await run.checkClean([fileUrl]);
     }
 
@@ -497,6 +558,111 @@ try {
       const pieces = await run.tab.$$eval('.piece', (all) => all.map((piece) => piece.textContent.isWellFormed()));
       assert.deepEqual(pieces, [true, true, true]);
       await run.checkClean([fileUrl]);
+    }
+
+    // The picture on phones, with touch, and under a contrast theme's
+    // forced colours.
+    for (const width of [360, 320]) {
+      const cells = await pictures(fileUrl, { width, height: 2 * width, isMobile: true, hasTouch: true });
+      log(`the picture's cells at ${width} px with touch: ${JSON.stringify(cells)} px`);
+    }
+    await pictures(fileUrl, { width: 1280, height: 800 }, [{ name: 'forced-colors', value: 'active' }]);
+    log('the picture reads right under forced colours');
+
+    // On paper, A4 and US Letter: every row of a 99 × 99 star whole in the
+    // PDF's text, dark on white even from the dark scheme, and none of the
+    // controls.
+    {
+      const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
+      await run.tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+      await run.waitForScreen([PROMPT]);
+      await run.type('99');
+      await run.press('Enter');
+      await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: 20000 });
+      await run.press('Enter');
+      await run.waitForStatuses(1);
+      const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
+      const words = (line) => line.trim().split(/\s+/).join(' ');
+      try {
+        for (const format of ['A4', 'Letter']) {
+          const pdf = join(folder, `${format}.pdf`);
+          writeFileSync(pdf, await run.tab.pdf({ format }));
+          const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
+          const printed = new Set(text.split('\n').map(words));
+          const missing = star(99).filter((row) => !printed.has(words(row)));
+          assert.deepEqual(missing, [], `rows not whole on ${format}`);
+          for (const control of ['End input', 'Save', 'Run again', 'Licences', 'Type after the prompt']) {
+            assert.ok(!text.includes(control), `"${control}" on ${format}`);
+          }
+          // How wide the rows are on paper, from where the PDF puts each cell.
+          const boxes = execFileSync('pdftotext', ['-bbox', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
+          const cells = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>[01]<\/word>/g)]
+            .map(([, min, max]) => [Number(min), Number(max)]);
+          const [left, right] = [Math.min(...cells.map(([min]) => min)), Math.max(...cells.map(([, max]) => max))];
+          const pitch = (right - left) / (3 * 98 + 1);
+          log(`a 99 × 99 row on ${format}: ${((right - left) * 25.4 / 72).toFixed(0)} mm from its first digit to its last, `
+            + `${pitch.toFixed(2)} pt a character`);
+        }
+      } finally {
+        rmSync(folder, { recursive: true });
+      }
+      // puppeteer's emulateMediaType would drop the dark scheme.
+      await (await run.tab.createCDPSession()).send('Emulation.setEmulatedMedia',
+        { media: 'print', features: [{ name: 'prefers-color-scheme', value: 'dark' }] });
+      const paper = await run.tab.evaluate(() => {
+        const row = document.getElementById('current').previousElementSibling;
+        const shown = [...document.querySelectorAll('button, input, summary, p[data-words]')]
+          .filter((element) => element.getClientRects().length > 0).map((element) => element.id || element.tagName);
+        return { color: getComputedStyle(row).color, ground: getComputedStyle(document.body).backgroundColor,
+          font: getComputedStyle(document.getElementById('screen')).fontSize, shown,
+          picture: document.querySelector('#picture svg').getBoundingClientRect().width };
+      });
+      const luminance = (css) => {
+        const [r, g, b] = css.match(/\d+/g).slice(0, 3).map((value) => {
+          const c = value / 255;
+          return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const contrast = (luminance(paper.ground) + 0.05) / (luminance(paper.color) + 0.05);
+      assert.equal(paper.ground, 'rgb(255, 255, 255)');
+      assert.ok(contrast >= 4.5, `the rows' contrast on paper is ${contrast}`);
+      assert.deepEqual(paper.shown, [], 'controls on paper');
+      assert.ok(paper.picture > 0, 'no picture on paper');
+      log(`on paper the rows are ${paper.color} on white, contrast ${contrast.toFixed(1)}`);
+      await run.checkClean([fileUrl]);
+    }
+
+    // Save gives the screen's text as star-matrix.txt, from the disk, a
+    // server and a frame: the answers after their prompts, CR LF after
+    // each line.
+    {
+      const cdp = await browser.target().createCDPSession();
+      const expected = `${PROMPT}4\r\n${PROMPT}5\r\n${STAR.map((line) => `${line}\r\n`).join('')}`;
+      const frameUrl = `http://127.0.0.1:${port}/frame.html?src=${encodeURIComponent(`http://localhost:${port}/star-matrix.html`)}`;
+      for (const [url, framed] of [[fileUrl, false], [served, false], [frameUrl, true]]) {
+        const folder = mkdtempSync(join(tmpdir(), 'star-matrix-save-'));
+        try {
+          await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+          const run = await open(url, { framed });
+          await run.waitForScreen([PROMPT]);
+          await run.frame.focus('#line');
+          for (const answer of ['4', '5', '']) {
+            await run.type(answer);
+            await run.press('Enter');
+          }
+          await run.waitForStatuses(1);
+          await run.frame.click('#save');
+          const saved = join(folder, 'star-matrix.txt');
+          for (let tries = 0; tries < 100 && !existsSync(saved); ++tries) await new Promise((resolve) => setTimeout(resolve, 50));
+          assert.equal(readFileSync(saved, 'latin1'), expected, `saved from ${url}`);
+          await run.checkClean(framed ? [url, `http://localhost:${port}/star-matrix.html`] : [url]);
+        } finally {
+          rmSync(folder, { recursive: true });
+        }
+      }
+      await cdp.detach();
+      log('Save gave the dialogue byte for byte from the disk, a server and a frame');
     }
 
     // In a frame of another site.
