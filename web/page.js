@@ -34,7 +34,7 @@ const WORDS = {
       + 'and press Enter: it prints the matrix with a star of ones on zeros. Press Enter once more to end it.',
     keys: 'Type after the prompt; on a phone or tablet, tap the screen to bring up the keyboard, and its '
       + 'Go or Send key is Enter. The End input button, or Ctrl+D on an empty line, ends the input. '
-      + 'A matrix wider than the screen scrolls sideways within it; its picture below shows it whole. '
+      + 'A matrix wider than the screen scrolls sideways within it; its picture shows it whole. '
       + 'Save keeps the screen\'s text in a file.',
     screen: 'Screen of the program star-matrix',
     line: 'Your answer to the program',
@@ -54,7 +54,7 @@ const WORDS = {
       + 'a stiskněte Enter: vypíše matici s hvězdou z jedniček na nulách. Dalším Enterem skončí.',
     keys: 'Pište za výzvu; na telefonu nebo tabletu klepněte na obrazovku, otevře se klávesnice, a její '
       + 'klávesa Přejít nebo Odeslat je Enter. Tlačítko Ukončit vstup nebo Ctrl+D na prázdném řádku '
-      + 'ukončí vstup. Matici širší než obrazovka lze v ní posouvat do stran; obrázek pod ní ji ukáže celou. '
+      + 'ukončí vstup. Matici širší než obrazovka lze v ní posouvat do stran; obrázek ji ukáže celou. '
       + 'Tlačítko Uložit uloží text obrazovky do souboru.',
     screen: 'Obrazovka programu star-matrix',
     line: 'Vaše odpověď programu',
@@ -294,30 +294,78 @@ function attachField(field, discipline) {
   return take;
 }
 
+// Bytes gathered in one buffer that grows as needed.
+class ByteQueue {
+  constructor() {
+    this.bytes = new Uint8Array(4096);
+    this.length = 0;
+  }
+
+  isEmpty() {
+    return this.length === 0;
+  }
+
+  push(source) {
+    if (this.length + source.length > this.bytes.length) {
+      const larger = new Uint8Array(Math.max(2 * this.bytes.length, this.length + source.length));
+      larger.set(this.bytes.subarray(0, this.length));
+      this.bytes = larger;
+    }
+    this.bytes.set(source, this.length);
+    this.length += source.length;
+  }
+
+  // All that was pushed since the last take, valid until the next push.
+  take() {
+    const taken = this.bytes.subarray(0, this.length);
+    this.length = 0;
+    return taken;
+  }
+}
+
 // One run of the program, to its exit status.  What it writes goes to the
 // screen each time it waits for a line or ends, not a write at a time: a
 // matrix is a write a cell.  printed(output) is then told all that it has
 // written to standard output.
 async function run(module, screen, discipline, printed) {
   let instance;
-  const memory = () => new DataView(instance.exports.memory.buffer);
-  const bytes = () => new Uint8Array(instance.exports.memory.buffer);
+  // Views of the program's memory, made again only when it grows.
+  let view = null;
+  let memoryBytes = null;
+  const memory = () => {
+    const { buffer } = instance.exports.memory;
+    if (view?.buffer !== buffer) [view, memoryBytes] = [new DataView(buffer), new Uint8Array(buffer)];
+    return view;
+  };
+  const bytes = () => {
+    memory();
+    return memoryBytes;
+  };
   const argv = [new TextEncoder().encode('star-matrix\0')];
   let unwindData = 0;
-  const decoder = new TextDecoder();
-  let unshown = '';
+  // What is written and not yet shown, and of it what went to standard
+  // output, kept as bytes and decoded when shown: a write a cell, each
+  // decoded and shown on its own, took longer than the screen's change.
+  const forScreen = new ByteQueue();
+  const forOutput = new ByteQueue();
+  const [screenDecoder, outputDecoder] = [new TextDecoder(), new TextDecoder()];
   let output = '';
   const show = () => {
-    if (unshown === '') return;
-    screen.write(unshown);
-    unshown = '';
+    if (forScreen.isEmpty()) return;
+    screen.write(screenDecoder.decode(forScreen.take(), { stream: true }));
+    output += outputDecoder.decode(forOutput.take(), { stream: true });
     printed(output);
   };
   // The buffers of an iovec array.
-  const buffers = (iovs, count) => Array.from({ length: count }, (_, i) => {
-    const base = memory().getUint32(iovs + 8 * i, true);
-    return bytes().subarray(base, base + memory().getUint32(iovs + 8 * i + 4, true));
-  });
+  const buffers = (iovs, count) => {
+    const [iovecs, all] = [memory(), bytes()];
+    const list = [];
+    for (let i = 0; i < count; ++i) {
+      const base = iovecs.getUint32(iovs + 8 * i, true);
+      list.push(all.subarray(base, base + iovecs.getUint32(iovs + 8 * i + 4, true)));
+    }
+    return list;
+  };
 
   const wasi = {
     args_sizes_get(count, size) {
@@ -354,9 +402,8 @@ async function run(module, screen, discipline, printed) {
       if (fd !== 1 && fd !== 2) return WASI_BADF;
       let total = 0;
       for (const buffer of buffers(iovs, count)) {
-        const text = decoder.decode(buffer, { stream: true });
-        unshown += text;
-        if (fd === 1) output += text;
+        forScreen.push(buffer);
+        if (fd === 1) forOutput.push(buffer);
         total += buffer.length;
       }
       memory().setUint32(written, total, true);
