@@ -2,23 +2,30 @@
 // SPDX-License-Identifier: MIT
 
 // Writes the page as one file that loads nothing: the template with the
-// page's scripts, the program in base64 and the notices put in, and a
-// Content-Security-Policy that lets only those scripts and the template's
-// style sheet apply, by their hashes.
+// page's scripts, the program in base64, the notices, and the web app's
+// manifest and icons as data: URLs put in, and a Content-Security-Policy
+// that lets only those scripts and the template's style sheet apply, by
+// their hashes.
 //
-//   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html SCRIPT.js... -- NOTICES...
+//   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --scripts SCRIPT.js...
+//        --notices NOTICE... --icons PURPOSE=ICON.png...
 //
 // Each script goes where the template says @NAME_JS@, NAME its file's name
 // in capitals with - as _ (page.js at @PAGE_JS@).  NOTICES are the program's
-// licence and notices.
+// licence and notices.  An icon's PURPOSE is the manifest's (any, maskable),
+// or apple for iOS's home screen.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { basename } from 'node:path';
 
 const [template, program, output, ...rest] = process.argv.slice(2);
-const split = rest.indexOf('--');
-if (split < 0) throw new Error('make-page.mjs: no -- before the notices');
-const [files, notices] = [rest.slice(0, split), rest.slice(split + 1)];
+const groups = {};
+for (let group = null, i = 0; i < rest.length; ++i) {
+  if (rest[i].startsWith('--')) groups[(group = rest[i].slice(2))] = [];
+  else if (group) groups[group].push(rest[i]);
+  else throw new Error(`make-page.mjs: ${rest[i]} is in no group`);
+}
+const { scripts: files = [], notices = [], icons = [] } = groups;
 const read = (file) => readFileSync(file, 'utf8');
 
 // A script is raw text up to the first "</script"; "<!--" could change where
@@ -33,10 +40,34 @@ const scripts = Object.fromEntries(files.map((file) =>
 const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
+// The icons, each as a data: URL with its size read from the PNG itself.
+const images = icons.map((argument) => {
+  const [purpose, file] = argument.split('=');
+  const png = readFileSync(file);
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  if (png.toString('latin1', 12, 16) !== 'IHDR' || width !== height) throw new Error(`${file} is no square PNG`);
+  return { purpose, src: `data:image/png;base64,${png.toString('base64')}`, sizes: `${width}x${height}`, type: 'image/png' };
+});
+const apple = images.find((image) => image.purpose === 'apple');
+if (!apple) throw new Error('make-page.mjs: no icon for iOS (apple=ICON.png)');
+// Where the app starts and what it keeps to are the page's own address and
+// folder, which only the page knows: page.js puts them in.
+const manifest = {
+  name: 'star-matrix',
+  short_name: 'star-matrix',
+  description: 'A star in a square matrix',
+  display: 'standalone',
+  background_color: '#ffffff',
+  theme_color: '#ffffff',
+  icons: images.filter((image) => image !== apple),
+};
+
 const parts = {
   ...scripts,
   PROGRAM: readFileSync(program).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd(),
   NOTICES: html(notices.map(read).join('\n\n')),
+  MANIFEST: `data:application/manifest+json;base64,${Buffer.from(JSON.stringify(manifest)).toString('base64')}`,
+  APPLE_TOUCH_ICON: apple.src,
 };
 const seen = new Set();
 const filled = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {
@@ -48,10 +79,12 @@ const filled = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {
 for (const name of Object.keys(parts)) {
   if (!seen.has(name)) throw new Error(`${template}: no place for ${name}`);
 }
-// The one style sheet, by its hash; images only as data: URLs (the icon),
-// and nothing else from anywhere.
+// The one style sheet, by its hash; images and the manifest only as data:
+// URLs; a worker only from the page's own site (the site archive's, which
+// keeps the page for use with no network); and nothing else from anywhere.
 const styles = [...filled.matchAll(/<style>([^]*?)<\/style>/g)].map((match) => hash(match[1]));
 if (styles.length !== 1 || /\sstyle=/.test(filled)) throw new Error(`${template}: styles other than one <style>`);
 const policy = ["default-src 'none'", `script-src ${Object.values(scripts).map(hash).join(' ')} 'wasm-unsafe-eval'`,
-  `style-src ${styles[0]}`, 'img-src data:', "base-uri 'none'", "form-action 'none'"].join('; ');
+  `style-src ${styles[0]}`, 'img-src data:', 'manifest-src data:', "worker-src 'self'", "base-uri 'none'",
+  "form-action 'none'"].join('; ');
 writeFileSync(output, filled.replace('@POLICY@', policy));

@@ -516,3 +516,23 @@ function fail(error) {
 const words = chooseWords();
 if (typeof WebAssembly !== 'object') say(words.noWebAssembly);
 else start().catch(fail);
+
+// The app a browser installs starts where the page is and keeps to its
+// folder, wherever that is on a site: the manifest in the page cannot know
+// it, so its start and scope are put in here.
+function placeManifest() {
+  const link = document.querySelector('link[rel=manifest]');
+  const [head, data] = link.href.split(',');
+  const manifest = JSON.parse(new TextDecoder().decode(Uint8Array.from(atob(data), (char) => char.charCodeAt(0))));
+  const page = new URL(location.href);
+  page.hash = '';
+  page.search = '';
+  Object.assign(manifest, { id: page.pathname, start_url: page.href, scope: new URL('.', page).href });
+  link.href = `${head},${btoa(String.fromCharCode(...new TextEncoder().encode(JSON.stringify(manifest))))}`;
+}
+placeManifest();
+
+// On a web site with the site archive's worker beside it, the worker keeps
+// the page for use with no network.  From the disk, or served alone, there
+// is no worker to register, and the page runs as it is.
+navigator.serviceWorker?.register('service-worker.js').catch(() => {});

@@ -9,7 +9,11 @@
 // input, a paste of an 8 MiB line, the accessibility tree, axe-core, the page
 // in a frame of another origin and the page with JavaScript off.
 //
-//   node page_test.mjs chromium|firefox PAGE.html
+// Both also run the site archive from a folder deep in the server: the
+// worker that keeps the page for use with no network, and in Chromium the
+// app a browser installs.
+//
+//   node page_test.mjs chromium|firefox PAGE.html SITE.zip
 //
 // Prints the time from opening the page to the prompt on screen, how the
 // 99 × 99 star is laid out, and the times of the pastes and of the star.
@@ -18,7 +22,7 @@ import { once } from 'node:events';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
@@ -26,19 +30,40 @@ import axe from 'axe-core';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
 import { readPicture } from './picture-reading.mjs';
 
-const [browserName, file] = process.argv.slice(2);
+const [browserName, file, siteZip] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
 const REPORT = /^Exception EInOutError in module star-matrix at [0-9A-F]{8}\.$/;
 const log = (text) => console.log(`page_test (${browserName}): ${text}`);
 
 // The page at /star-matrix.html, as a static server gives a file, and a page
-// that frames it.  127.0.0.1 and localhost are two origins.  It records what
-// else it is asked for.
+// that frames it; the site archive's folder, unpacked, at SITE, where
+// site.changed marks its page as changed on the server.  127.0.0.1 and
+// localhost are two origins.  It records what else it is asked for, but the
+// worker that the page alone asks for and does not find.
 const page = readFileSync(file);
+const SITE = '/school/classes/7b/star-matrix/';
+const siteFolder = mkdtempSync(join(tmpdir(), 'star-matrix-site-'));
+execFileSync('python3', ['-m', 'zipfile', '-e', siteZip, siteFolder]);
+const site = { root: join(siteFolder, basename(siteZip, '.zip')), changed: false };
 const unknown = [];
 const server = createServer((request, response) => {
   const { pathname, searchParams } = new URL(request.url, 'http://server');
-  if (pathname === '/star-matrix.html') {
+  if (pathname.startsWith(SITE)) {
+    const name = pathname.slice(SITE.length) || 'index.html';
+    const type = { 'index.html': 'text/html; charset=utf-8', 'service-worker.js': 'text/javascript' }[name];
+    if (!type) {
+      unknown.push(request.url);
+      response.writeHead(404).end();
+      return;
+    }
+    let body = readFileSync(join(site.root, name));
+    if (name === 'index.html' && site.changed) {
+      body = body.toString().replace('<meta charset="utf-8">', '$&\n<meta name="edition" content="changed">');
+    }
+    response.writeHead(200, { 'Content-Type': type }).end(body);
+  } else if (pathname === '/service-worker.js') {
+    response.writeHead(404).end();
+  } else if (pathname === '/star-matrix.html') {
     response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(page);
   } else if (pathname === '/broken.html') {
     // The page with its program cut short.
@@ -55,6 +80,15 @@ const server = createServer((request, response) => {
 server.listen(0, '127.0.0.1');
 await once(server, 'listening');
 const port = server.address().port;
+const stopServer = async () => {
+  server.closeAllConnections();
+  server.close();
+  await once(server, 'close');
+};
+const startServer = async () => {
+  server.listen(port, '127.0.0.1');
+  await once(server, 'listening');
+};
 
 const browser = await puppeteer.launch({
   browser: chromium ? 'chrome' : 'firefox',
@@ -198,6 +232,9 @@ async function dialogue(url) {
   await run.waitForScreen([`${PROMPT}5`, ...STAR]);
   await run.press('Enter');
   assert.deepEqual(await run.waitForStatuses(4), [0, 1, 1, 0]);
+  // Nothing went wrong that the page had to say, such as a worker it did
+  // not find beside it.
+  assert.equal(await run.frame.$eval('#message', (message) => message.hidden), true);
 
   // End input does the same with what the field holds, and a second one on
   // the empty line ends the input: the program reads 5 and prints the
@@ -358,6 +395,64 @@ async function pictures(url, viewport, media = []) {
   return cells;
 }
 
+// The site archive in a folder deep in a web site.  In Chromium it is an
+// app to install, with no error: a manifest with the name, a standalone
+// display and icons of 192 and 512 pixels, and the app's address in the
+// site's folder.  The worker keeps the page at the first visit: with the
+// server gone, a reload is in the worker's hands and runs a whole dialogue.
+// A page changed on the server shows by the second load.
+async function offline(url) {
+  const run = await open(url);
+  await run.waitForScreen([PROMPT]);
+  await run.tab.evaluate(() => navigator.serviceWorker.ready);
+  if (chromium) {
+    const cdp = await run.tab.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const { errors, data } = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.name, 'star-matrix');
+    assert.equal(manifest.display, 'standalone');
+    const sizes = manifest.icons.map((icon) => {
+      const png = Buffer.from(icon.src.replace(/^data:image\/png;base64,/, ''), 'base64');
+      assert.equal(png.toString('latin1', 12, 16), 'IHDR');
+      return [png.readUInt32BE(16), png.readUInt32BE(20), icon.purpose];
+    });
+    assert.ok(sizes.some(([w, h]) => w >= 192 && h === w) && sizes.some(([w, h]) => w >= 512 && h === w)
+      && sizes.some(([w, , purpose]) => w >= 512 && purpose === 'maskable'), `icons of ${JSON.stringify(sizes)}`);
+    const { appId } = await cdp.send('Page.getAppId');
+    assert.ok(appId.startsWith(`http://127.0.0.1:${port}${SITE}`), `the app's address is ${appId}`);
+    log(`the site is installable: ${manifest.name}, ${manifest.display}, icons ${JSON.stringify(sizes)}, at ${appId}`);
+    await cdp.detach();
+  }
+
+  await stopServer();
+  try {
+    await run.tab.reload();
+    await run.waitForScreen([PROMPT]);
+    assert.ok(await run.tab.evaluate(() => navigator.serviceWorker.controller !== null), 'no worker controls the page');
+    await run.type('5');
+    await run.press('Enter');
+    await run.waitForScreen([`${PROMPT}5`, ...STAR]);
+    await run.press('Enter');
+    assert.deepEqual(await run.waitForStatuses(1), [0]);
+  } finally {
+    site.changed = true;
+    await startServer();
+  }
+  const edition = () => run.tab.evaluate(() => document.querySelector('meta[name=edition]')?.content ?? null);
+  const editions = [];
+  for (let load = 0; load < 2; ++load) {
+    await run.tab.reload();
+    await run.waitForScreen([PROMPT]);
+    editions.push(await edition());
+  }
+  assert.equal(editions[1], 'changed', `the loads after the change showed ${JSON.stringify(editions)}`);
+  site.changed = false;
+  log(`with no server a reload ran the dialogue; the page changed on the server showed at load ${editions.indexOf('changed') + 1}`);
+  await run.checkClean([url]);
+}
+
 const fileUrl = pathToFileURL(file).href;
 const served = `http://127.0.0.1:${port}/star-matrix.html`;
 try {
@@ -366,6 +461,7 @@ try {
   await wide(fileUrl);
   const cells = await pictures(fileUrl, { width: 1280, height: 800 });
   log(`the picture's cells at 1280 px: ${JSON.stringify(cells)} px`);
+  await offline(`http://127.0.0.1:${port}${SITE}`);
 
   if (chromium) {
     // Czech for a browser that asks for it first.
@@ -374,6 +470,11 @@ try {
       await run.waitForScreen([PROMPT]);
       assert.equal(await run.tab.evaluate(() => document.documentElement.lang), 'cs');
       assert.match(await run.tab.$eval('h1', (h1) => h1.textContent), /hvězda/);
+      await run.type('1');
+      await run.press('Enter');
+      await run.tab.waitForSelector('#picture:not([hidden]) svg');
+      assert.equal(await run.tab.$eval('#picture figcaption', (caption) => caption.textContent),
+        'Obrázek vypsané matice 1 × 1');
       await run.checkClean([fileUrl]);
     }
 
@@ -763,4 +864,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  rmSync(siteFolder, { recursive: true });
 }
