@@ -440,11 +440,15 @@ async function run(module, screen, discipline, printed) {
   }
 }
 
-function programBytes() {
-  const text = atob(document.getElementById('program').textContent.trim());
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+function fromBase64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return bytes;
+}
+
+function programBytes() {
+  return fromBase64(document.getElementById('program').textContent.trim());
 }
 
 async function start() {
@@ -523,7 +527,7 @@ else start().catch(fail);
 function placeManifest() {
   const link = document.querySelector('link[rel=manifest]');
   const [head, data] = link.href.split(',');
-  const manifest = JSON.parse(new TextDecoder().decode(Uint8Array.from(atob(data), (char) => char.charCodeAt(0))));
+  const manifest = JSON.parse(new TextDecoder().decode(fromBase64(data)));
   const page = new URL(location.href);
   page.hash = '';
   page.search = '';
