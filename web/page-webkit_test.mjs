@@ -78,8 +78,11 @@ try {
                page: document.documentElement.scrollWidth };`, svg);
     assert.ok(box.left >= 0 && box.right <= box.width && box.top >= 0 && box.bottom <= box.height && box.page <= box.width,
       `the picture of ${size} × ${size} is not whole in the window: ${JSON.stringify(box)}`);
+    return { cell: shown.width / size, window: box.width };
   };
 
+  // An ordinary window, as the other engines' tests have.
+  await driver.manage().window().setRect({ width: 1280, height: 800 });
   const opened = Date.now();
   await driver.get(pathToFileURL(file).href);
   await waitForScreen([PROMPT]);
@@ -87,7 +90,7 @@ try {
   const keys = async (...typed) => driver.actions().sendKeys(...typed).perform();
   for (const answer of ['abc', '4', '5']) await keys(answer, Key.ENTER);
   await waitForScreen([`${PROMPT}abc`, `${PROMPT}4`, `${PROMPT}5`, ...STAR]);
-  await checkPicture(5);
+  const cells = { 5: await checkPicture(5) };
   await keys(Key.ENTER);
   assert.deepEqual(await waitForStatuses(1), [0]);
   assert.equal(await driver.executeScript('return document.getElementById("status").textContent'),
@@ -110,14 +113,16 @@ try {
              page: document.documentElement.scrollWidth, window: innerWidth };`);
   assert.equal(layout.wrapped, 0, 'rows wrapped over more than one line');
   assert.ok(layout.page <= layout.window, `the page is ${layout.page} px wide in a window of ${layout.window}`);
-  await checkPicture(99);
+  cells[99] = await checkPicture(99);
   await keys(Key.ENTER);
   await waitForStatuses(2);
   await keys(Key.ENTER);
   await waitForScreen([PROMPT]);
   await keys('1', Key.ENTER, Key.ENTER);
   await waitForStatuses(3);
-  await checkPicture(1);
+  cells[1] = await checkPicture(1);
+  console.log(`page-webkit_test: the pictures' cells, in a window ${cells[1].window} px wide: `
+    + `${[1, 5, 99].map((size) => `${size}: ${cells[size].cell} px`).join(', ')}`);
 
   // End input hands over what the field holds, and a second one ends the
   // input: the program reads 5, its heading on the line of the 5.
