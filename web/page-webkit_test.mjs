@@ -17,7 +17,7 @@ import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import { Builder, By, Key } from 'selenium-webdriver';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
-import { readPicture } from './picture-reading.mjs';
+import { checkStarPicture } from './picture-reading.mjs';
 
 const [driverPath, browserPath, file] = process.argv.slice(2);
 
@@ -70,15 +70,13 @@ try {
       return { left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width),
                height: Math.round(box.height) };`, svg);
     await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
-    const shown = readPicture(Buffer.from(await driver.takeScreenshot(), 'base64'), size, area);
-    assert.deepEqual(shown.rows, star(size).slice(1), `the picture of ${size} × ${size}`);
-    assert.equal(shown.colours, size === 1 ? 1 : 2, `colours inside the picture of ${size} × ${size}`);
+    const cell = checkStarPicture(Buffer.from(await driver.takeScreenshot(), 'base64'), size, area);
     const box = await driver.executeScript(`const box = arguments[0].getBoundingClientRect();
       return { left: box.left, right: box.right, top: box.top, bottom: box.bottom, width: innerWidth, height: innerHeight,
                page: document.documentElement.scrollWidth };`, svg);
     assert.ok(box.left >= 0 && box.right <= box.width && box.top >= 0 && box.bottom <= box.height && box.page <= box.width,
       `the picture of ${size} × ${size} is not whole in the window: ${JSON.stringify(box)}`);
-    return { cell: shown.width / size, window: box.width };
+    return { cell, window: box.width };
   };
 
   // An ordinary window, as the other engines' tests have.

@@ -28,7 +28,7 @@ import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import axe from 'axe-core';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
-import { readPicture } from './picture-reading.mjs';
+import { checkStarPicture, decodePng } from './picture-reading.mjs';
 
 const [browserName, file, siteZip] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
@@ -357,11 +357,7 @@ async function pictures(url, viewport, media = []) {
   const read = async (size) => {
     await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: 20000 });
     const svg = await run.frame.$('#picture svg');
-    const shown = readPicture(Buffer.from(await svg.screenshot()), size);
-    assert.deepEqual(shown.rows, star(size).slice(1), `the picture of ${size} × ${size}`);
-    assert.equal(shown.colours, size === 1 ? 1 : 2, `colours inside the picture of ${size} × ${size}`);
-    const cell = shown.width / size;
-    assert.ok(Number.isInteger(cell) && cell >= 2 && shown.height === shown.width, `cells of ${shown.width / size} px`);
+    const cell = checkStarPicture(Buffer.from(await svg.screenshot()), size);
     const box = await svg.evaluate((picture) => {
       const { left, right, top, bottom } = picture.getBoundingClientRect();
       return { left, right, top, bottom, width: innerWidth, height: innerHeight,
@@ -414,9 +410,8 @@ async function offline(url) {
     assert.equal(manifest.name, 'star-matrix');
     assert.equal(manifest.display, 'standalone');
     const sizes = manifest.icons.map((icon) => {
-      const png = Buffer.from(icon.src.replace(/^data:image\/png;base64,/, ''), 'base64');
-      assert.equal(png.toString('latin1', 12, 16), 'IHDR');
-      return [png.readUInt32BE(16), png.readUInt32BE(20), icon.purpose];
+      const { width, height } = decodePng(Buffer.from(icon.src.replace(/^data:image\/png;base64,/, ''), 'base64'));
+      return [width, height, icon.purpose];
     });
     assert.ok(sizes.some(([w, h]) => w >= 192 && h === w) && sizes.some(([w, h]) => w >= 512 && h === w)
       && sizes.some(([w, , purpose]) => w >= 512 && purpose === 'maskable'), `icons of ${JSON.stringify(sizes)}`);

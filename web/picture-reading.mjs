@@ -4,6 +4,8 @@
 // Reads the page's picture of a matrix back from a screenshot of it, for
 // the browser tests: what a pupil sees, not what the page's DOM says.
 import { inflateSync } from 'node:zlib';
+import assert from 'node:assert/strict';
+import { star } from './expected-screen.mjs';
 
 // The pixels of a PNG as browsers write screenshots: 8 bits a channel, RGB
 // or RGBA, not interlaced.  Returns { width, height, pixel(x, y) }, a pixel
@@ -68,4 +70,16 @@ export function readPicture(png, size, area) {
   const colours = new Set();
   for (let y = 1; y < height - 1; ++y) for (let x = 1; x < width - 1; ++x) colours.add(pixel(x, y));
   return { rows: cells, colours: colours.size, width, height };
+}
+
+// Checks that a screenshot shows the picture of the star of size: the
+// native program's matrix, two colours and no more (one for size 1), in
+// square cells of whole pixels, 2 or more.  Returns the cells' size.
+export function checkStarPicture(png, size, area) {
+  const shown = readPicture(png, size, area);
+  assert.deepEqual(shown.rows, star(size).slice(1), `the picture of ${size} × ${size}`);
+  assert.equal(shown.colours, size === 1 ? 1 : 2, `colours inside the picture of ${size} × ${size}`);
+  const cell = shown.width / size;
+  assert.ok(Number.isInteger(cell) && cell >= 2 && shown.height === shown.width, `cells of ${cell} px`);
+  return cell;
 }
