@@ -3,9 +3,9 @@
 
 // The page from the disk in WebKitGTK, the engine of Safari: its MiniBrowser
 // driven through WebKitWebDriver by selenium-webdriver, under an X server
-// (xvfb-run), typed into key by key, a 99 × 99 star shown whole, the
-// pictures of the matrices, End input inside a line, and a paste of more
-// lines than a run reads.
+// (xvfb-run), typed into key by key, a 99 × 99 star shown whole with the
+// caret and the picture in the window, the pictures of the matrices, End
+// input inside a line, and a paste of more lines than a run reads.
 //
 //   xvfb-run -a node page-webkit_test.mjs WEBKIT_WEBDRIVER MINIBROWSER PAGE.html
 //
@@ -20,6 +20,8 @@ import { PROMPT, STAR, star } from './expected-screen.mjs';
 import { checkStarPicture } from './picture-reading.mjs';
 
 const [driverPath, browserPath, file] = process.argv.slice(2);
+// How long a wait for what the page does may take on a busy machine.
+const PATIENCE = 60000;
 
 // A port that is free now, for the driver to listen on.
 const probe = createServer().listen(0, '127.0.0.1');
@@ -48,20 +50,35 @@ try {
   }
   const screen = () => driver.executeScript('return window.starMatrix?.screen()');
   const waitForScreen = async (lines) => {
-    await driver.wait(async () => JSON.stringify(await screen()) === JSON.stringify(lines), 20000)
+    await driver.wait(async () => JSON.stringify(await screen()) === JSON.stringify(lines), PATIENCE)
       .catch(async () => assert.deepEqual(await screen(), lines));
   };
 
   const statuses = () => driver.executeScript('return window.starMatrix.statuses');
   const waitForStatuses = async (count) => {
-    await driver.wait(async () => (await statuses()).length === count, 20000);
+    await driver.wait(async () => (await statuses()).length === count, PATIENCE);
     return statuses();
+  };
+
+  // The caret's line, or the status line once the run has ended, and the
+  // picture with its caption, whole in the window, as the page left them.
+  const checkInView = async (line, when) => {
+    const names = { line: { current: 'the caret\'s line', end: 'the status line' }[line], picture: 'the picture' };
+    const stand = await driver.executeScript(`const box = (id) => {
+        const { top, bottom } = document.getElementById(id).getBoundingClientRect();
+        return { top, bottom };
+      };
+      return { height: innerHeight, line: box(arguments[0]), picture: box('picture') };`, line);
+    for (const name of ['line', 'picture']) {
+      assert.ok(stand[name].top >= 0 && stand[name].bottom <= stand.height,
+        `${names[name]} out of the window ${when}: ${JSON.stringify(stand)}`);
+    }
   };
 
   // The picture of the matrix, read from a screenshot of it: the native
   // program's matrix in two colours, whole in the window.
   const checkPicture = async (size) => {
-    const svg = await driver.wait(async () => (await driver.findElements(By.css('#picture:not([hidden]) svg')))[0], 20000);
+    const svg = await driver.wait(async () => (await driver.findElements(By.css('#picture:not([hidden]) svg')))[0], PATIENCE);
     // The picture is cut from a shot of the window, taken once the page has
     // drawn: WebKitGTK's driver gave a shot of the element alone in black
     // and white.
@@ -111,9 +128,11 @@ try {
              page: document.documentElement.scrollWidth, window: innerWidth };`);
   assert.equal(layout.wrapped, 0, 'rows wrapped over more than one line');
   assert.ok(layout.page <= layout.window, `the page is ${layout.page} px wide in a window of ${layout.window}`);
+  await checkInView('current', 'while the program waits after 99 × 99');
   cells[99] = await checkPicture(99);
   await keys(Key.ENTER);
   await waitForStatuses(2);
+  await checkInView('end', 'once the 99 × 99 run ended');
   await keys(Key.ENTER);
   await waitForScreen([PROMPT]);
   await keys('1', Key.ENTER, Key.ENTER);
@@ -144,7 +163,9 @@ try {
   assert.deepEqual(await waitForStatuses(5), [0, 0, 0, 0, 0]);
   await waitForScreen([`${PROMPT}5`, '', '7', '', ...STAR]);
   await driver.findElement(By.id('again')).click();
-  await driver.sleep(500);
+  await waitForScreen([PROMPT]);
+  // Nothing more comes in a further moment.
+  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(arguments[0], 300)))');
   assert.deepEqual(await screen(), [PROMPT]);
   console.log('page-webkit_test: passed');
 } finally {

@@ -224,8 +224,6 @@ class Picture {
     this.figure.prepend(svg);
     this.figure.hidden = false;
     this.fit();
-    // Under the screen's last row, where the caret is, it may be out of view.
-    svg.scrollIntoView({ block: 'nearest' });
   }
 
   fit() {
@@ -242,6 +240,27 @@ class Picture {
     this.svg = null;
     this.figure.hidden = true;
   }
+}
+
+// Scrolls the window as little as brings the line into view, and the
+// picture too while there is one, as a terminal keeps its cursor in view.
+// Where both do not fit, the line wins.  The scroll is never animated (the
+// page sets no scroll-behavior): it follows what the program wrote, as a
+// terminal's does.
+function reveal(line, figure) {
+  const view = visualViewport ?? { offsetTop: 0, height: innerHeight };
+  const target = line.getBoundingClientRect();
+  let [top, bottom] = [target.top - view.offsetTop, target.bottom - view.offsetTop];
+  if (!figure.hidden) {
+    const picture = figure.getBoundingClientRect();
+    top = Math.min(top, picture.top - view.offsetTop);
+    bottom = Math.max(bottom, picture.bottom - view.offsetTop);
+  }
+  if (bottom - top > view.height) [top, bottom] = [target.top - view.offsetTop, target.bottom - view.offsetTop];
+  // The least scroll, in whole pixels, by which top is at or below the
+  // view's top and bottom at or above its bottom.
+  const by = Math.min(Math.max(0, Math.ceil(bottom - view.height)), Math.floor(top));
+  if (by !== 0) scrollBy(0, by);
 }
 
 // Saves text as star-matrix.txt, by a link to it that the page follows.  A
@@ -326,8 +345,9 @@ class ByteQueue {
 // One run of the program, to its exit status.  What it writes goes to the
 // screen each time it waits for a line or ends, not a write at a time: a
 // matrix is a write a cell.  printed(output) is then told all that it has
-// written to standard output.
-async function run(module, screen, discipline, printed) {
+// written to standard output, and waiting() that it waits for a line having
+// written something since it last waited.
+async function run(module, screen, discipline, { printed, waiting }) {
   let instance;
   // Views of the program's memory, made again only when it grows.
   let view = null;
@@ -351,10 +371,11 @@ async function run(module, screen, discipline, printed) {
   const [screenDecoder, outputDecoder] = [new TextDecoder(), new TextDecoder()];
   let output = '';
   const show = () => {
-    if (forScreen.isEmpty()) return;
+    if (forScreen.isEmpty()) return false;
     screen.write(screenDecoder.decode(forScreen.take(), { stream: true }));
     output += outputDecoder.decode(forOutput.take(), { stream: true });
     printed(output);
+    return true;
   };
   // The buffers of an iovec array.
   const buffers = (iovs, count) => {
@@ -425,16 +446,18 @@ async function run(module, screen, discipline, printed) {
   memory().setUint32(unwindData, unwindData + 8, true);
   memory().setUint32(unwindData + 4, unwindData + WASM_PAGE, true);
   for (;;) {
+    let wrote;
     try {
       exports._start();
     } catch (error) {
       if (error instanceof Exit) return error.status;
       throw error;
     } finally {
-      show();
+      wrote = show();
     }
     if (exports.asyncify_get_state() !== ASYNCIFY_UNWINDING) return 0;
     exports.asyncify_stop_unwind();
+    if (wrote) waiting();
     await discipline.nextRead();
     exports.asyncify_start_rewind(unwindData);
   }
@@ -465,6 +488,8 @@ async function start() {
   const take = attachField(field, discipline);
   const statusText = document.getElementById('status');
   const again = document.getElementById('again');
+  const caretLine = document.getElementById('current');
+  const statusLine = document.getElementById('end');
   form.hidden = false;
 
   // A tap or click on the screen puts the caret in the field, which brings
@@ -488,16 +513,20 @@ async function start() {
     discipline.reset();
     field.disabled = endInput.disabled = false;
     field.focus();
-    const status = await run(module, screen, discipline, (output) => {
-      if (picture.svg) return;
-      const matrix = readPrintedMatrix(output);
-      if (matrix) picture.show(matrix);
+    const status = await run(module, screen, discipline, {
+      printed(output) {
+        if (picture.svg) return;
+        const matrix = readPrintedMatrix(output);
+        if (matrix) picture.show(matrix);
+      },
+      waiting: () => reveal(caretLine, picture.figure),
     });
     field.disabled = endInput.disabled = true;
     window.starMatrix.statuses.push(status);
     statusText.textContent = words.ended(status);
     again.hidden = false;
-    again.focus();
+    again.focus({ preventScroll: true });
+    reveal(statusLine, picture.figure);
   };
   again.addEventListener('click', () => {
     screen.clear();

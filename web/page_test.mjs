@@ -34,17 +34,32 @@ const [browserName, file, siteZip] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
 const REPORT = /^Exception EInOutError in module star-matrix at [0-9A-F]{8}\.$/;
 const log = (text) => console.log(`page_test (${browserName}): ${text}`);
+// How long a wait for what the page does may take on a machine busy with
+// other work before it counts as failed; a passing wait takes no longer
+// than what it waits for.
+const PATIENCE = 60000;
+// Waits for a condition in the test itself.
+async function until(condition, what) {
+  for (const deadline = Date.now() + PATIENCE; !condition();) {
+    assert.ok(Date.now() < deadline, what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+// A moment after an awaited change in which nothing more may come.
+const settled = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 300))));
 
 // The page at /star-matrix.html, as a static server gives a file, and a page
 // that frames it; the site archive's folder, unpacked, at SITE, where
 // site.changed marks its page as changed on the server.  127.0.0.1 and
 // localhost are two origins.  It records what else it is asked for, but the
-// worker that the page alone asks for and does not find.
+// worker that the page alone asks for and does not find.  While
+// site.failing holds a status, the site's page is answered with it, as a
+// server down for maintenance answers, and site.failed counts those answers.
 const page = readFileSync(file);
 const SITE = '/school/classes/7b/star-matrix/';
 const siteFolder = mkdtempSync(join(tmpdir(), 'star-matrix-site-'));
 execFileSync('python3', ['-m', 'zipfile', '-e', siteZip, siteFolder]);
-const site = { root: join(siteFolder, basename(siteZip, '.zip')), changed: false };
+const site = { root: join(siteFolder, basename(siteZip, '.zip')), changed: false, failing: 0, failed: 0 };
 const unknown = [];
 const server = createServer((request, response) => {
   const { pathname, searchParams } = new URL(request.url, 'http://server');
@@ -54,6 +69,11 @@ const server = createServer((request, response) => {
     if (!type) {
       unknown.push(request.url);
       response.writeHead(404).end();
+      return;
+    }
+    if (name === 'index.html' && site.failing) {
+      ++site.failed;
+      response.writeHead(site.failing, { 'Content-Type': 'text/plain' }).end('Down for maintenance');
       return;
     }
     let body = readFileSync(join(site.root, name));
@@ -129,10 +149,10 @@ async function open(url, { language = 'en-GB', framed = false, viewport } = {}) 
     tab, frame, requests, errors, opened, screen, statuses,
     async waitForScreen(lines) {
       await frame.waitForFunction((expected) => JSON.stringify(window.starMatrix?.screen()) === JSON.stringify(expected),
-        { timeout: 20000 }, lines).catch(async () => assert.deepEqual(await screen(), lines));
+        { timeout: PATIENCE }, lines).catch(async () => assert.deepEqual(await screen(), lines));
     },
     async waitForStatuses(count) {
-      await frame.waitForFunction((count) => window.starMatrix?.statuses.length === count, { timeout: 60000 }, count);
+      await frame.waitForFunction((count) => window.starMatrix?.statuses.length === count, { timeout: PATIENCE }, count);
       return statuses();
     },
     focused: () => frame.evaluate(() => document.activeElement?.id || document.activeElement?.className),
@@ -263,7 +283,8 @@ async function dialogue(url) {
   assert.deepEqual(await run.waitForStatuses(7), [0, 1, 1, 0, 0, 0, 0]);
   await run.waitForScreen([`${PROMPT}5`, '', '7', '', ...STAR]);
   await run.frame.click('#again');
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  await run.waitForScreen([PROMPT]);
+  await run.frame.evaluate(settled);
   assert.deepEqual(await run.screen(), [PROMPT]);
   await run.type('3');
   await run.press('Enter');
@@ -317,7 +338,7 @@ async function wide(url) {
   const entered = Date.now();
   await run.press('Enter');
   const expected = star(99);
-  await run.frame.waitForFunction((last) => window.starMatrix.screen().at(-1) === last, { timeout: 20000 },
+  await run.frame.waitForFunction((last) => window.starMatrix.screen().at(-1) === last, { timeout: PATIENCE },
     expected.at(-1));
   log(`a 99 × 99 star was on screen ${Date.now() - entered} ms after Enter`);
   const rows = await run.frame.evaluate(shownRows);
@@ -338,7 +359,7 @@ async function wide(url) {
   assert.ok(layout.content > layout.region, 'the screen does not scroll');
   await run.frame.focus('#screen');
   await run.press('ArrowRight');
-  await run.frame.waitForFunction(() => document.getElementById('screen').scrollLeft > 0, { timeout: 5000 });
+  await run.frame.waitForFunction(() => document.getElementById('screen').scrollLeft > 0, { timeout: PATIENCE });
   await run.frame.focus('#line');
   await run.press('Enter');
   assert.deepEqual(await run.waitForStatuses(1), [0]);
@@ -355,7 +376,7 @@ async function pictures(url, viewport, media = []) {
   // puppeteer's emulateMediaFeatures knows no forced-colors.
   if (media.length) await (await run.tab.createCDPSession()).send('Emulation.setEmulatedMedia', { features: media });
   const read = async (size) => {
-    await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: 20000 });
+    await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: PATIENCE });
     const svg = await run.frame.$('#picture svg');
     const cell = checkStarPicture(Buffer.from(await svg.screenshot()), size);
     const box = await svg.evaluate((picture) => {
@@ -391,12 +412,129 @@ async function pictures(url, viewport, media = []) {
   return cells;
 }
 
+// Where the page stands, measured in it: the caret's line (the field in
+// it), the status line and the picture with its caption, against the
+// window.  Nothing is scrolled.
+function standing() {
+  const box = (element) => {
+    const { left, right, top, bottom } = element.getBoundingClientRect();
+    return { left, right, top, bottom };
+  };
+  const figure = document.getElementById('picture');
+  return { width: innerWidth, height: innerHeight, scrolled: scrollY,
+    caret: { ...box(document.getElementById('current')), left: box(document.getElementById('line')).left },
+    status: box(document.getElementById('end')), picture: figure.hidden ? null : box(figure) };
+}
+
+// Every two of the page's texts, controls and the picture that overlap by
+// a good part of a line's height, at the top, the middle and the end of the
+// page.  A text's box is cut to what a scrolling block around it shows; a
+// control and the text inside it are one.
+async function overlaps() {
+  const found = [];
+  const clipped = (rect, element) => {
+    let { left, right, top, bottom } = rect;
+    for (let outer = element; outer; outer = outer.parentElement) {
+      const style = getComputedStyle(outer);
+      if (outer !== element && (style.overflowX !== 'visible' || style.overflowY !== 'visible')) {
+        const clip = outer.getBoundingClientRect();
+        [left, right, top, bottom] = [Math.max(left, clip.left), Math.min(right, clip.right),
+          Math.max(top, clip.top), Math.min(bottom, clip.bottom)];
+      }
+    }
+    return { left, right, top, bottom };
+  };
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const end = document.documentElement.scrollHeight - innerHeight;
+  for (const [where, y] of [['top', 0], ['middle', end / 2], ['end', end]]) {
+    scrollTo(0, y);
+    await frame();
+    const boxes = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node; (node = walker.nextNode());) {
+      if (!node.data.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const rect of range.getClientRects()) {
+        boxes.push({ element: node.parentElement, name: `"${node.data.trim().slice(0, 30)}"`, ...clipped(rect, node.parentElement) });
+      }
+    }
+    for (const element of document.querySelectorAll('#picture svg, button, input, summary')) {
+      if (element.getClientRects().length === 0 || getComputedStyle(element).visibility === 'hidden') continue;
+      boxes.push({ element, name: element.id || element.tagName, ...clipped(element.getBoundingClientRect(), element) });
+    }
+    const shown = boxes.filter((b) => b.right - b.left > 0.5 && b.bottom - b.top > 0.5);
+    for (const [i, a] of shown.entries()) {
+      for (const b of shown.slice(i + 1)) {
+        if (a.element.contains(b.element) || b.element.contains(a.element)) continue;
+        const across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+        const down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+        const line = Math.min(a.bottom - a.top, b.bottom - b.top);
+        if (across > 1 && down > 0.4 * line) found.push(`${where}: ${a.name} and ${b.name}`);
+      }
+    }
+  }
+  return found;
+}
+
+// After the program writes and waits, and after it ends, the caret's line
+// or the status line is in the window, and the whole picture too, with no
+// scrolling by hand; nothing is drawn over text at any scroll; and a
+// pupil's scroll back up while the program waits is kept.
+async function inView(url) {
+  const windows = [[360, 740, true], [320, 568, true], [360, 420, true], [768, 1024, true], [1280, 800, false]];
+  const standings = [];
+  for (const [width, height, touch] of windows) {
+    // Firefox's driver emulates no touch screen; the window's size is the same.
+    const viewport = { width, height, ...(touch && chromium ? { isMobile: true, hasTouch: true } : {}) };
+    const run = await open(url, { viewport });
+    await run.waitForScreen([PROMPT]);
+    let runs = 0;
+    for (const size of [99, 15]) {
+      const at = `${size} × ${size} at ${width} × ${height}`;
+      const whole = (box, name, stand) => assert.ok(box.top >= 0 && box.bottom <= stand.height && box.left >= 0
+        && box.left < stand.width, `${name} out of the window after ${at}: ${JSON.stringify(stand)}`);
+      await run.type(String(size));
+      await run.press('Enter');
+      await run.waitForScreen([`${PROMPT}${size}`, ...star(size)]);
+      let stand = await run.frame.evaluate(standing);
+      whole(stand.caret, 'the caret\'s line', stand);
+      assert.ok(stand.picture, `no picture after ${at}`);
+      whole(stand.picture, 'the picture', stand);
+      assert.ok(stand.picture.right <= stand.width, `the picture is cut at the side after ${at}`);
+      if (size === 99) standings.push(`${width} × ${height}: the caret's line at ${stand.caret.top.toFixed(0)}–`
+        + `${stand.caret.bottom.toFixed(0)} px, the picture at ${stand.picture.top.toFixed(0)}–${stand.picture.bottom.toFixed(0)} px, `
+        + `scrolled ${stand.scrolled.toFixed(0)} px`);
+      assert.deepEqual(await run.frame.evaluate(overlaps), [], `texts drawn over each other after ${at}`);
+
+      // Scrolled back up to read, the page stays there while the program
+      // waits: wait for the scroll to be drawn, then for a further moment.
+      await run.frame.evaluate(() => scrollTo(0, 0));
+      await run.frame.evaluate(settled);
+      assert.equal(await run.frame.evaluate(() => scrollY), 0, `a scroll back up was undone after ${at}`);
+
+      await run.press('Enter');
+      await run.waitForStatuses(++runs);
+      stand = await run.frame.evaluate(standing);
+      whole(stand.status, 'the status line', stand);
+      whole(stand.picture, 'the picture', stand);
+      assert.deepEqual(await run.frame.evaluate(overlaps), [], `texts drawn over each other after ${at} ended`);
+      await run.frame.evaluate(() => document.getElementById('again').click());
+      await run.waitForScreen([PROMPT]);
+    }
+    await run.checkClean([url]);
+  }
+  return standings;
+}
+
 // The site archive in a folder deep in a web site.  In Chromium it is an
 // app to install, with no error: a manifest with the name, a standalone
 // display and icons of 192 and 512 pixels, and the app's address in the
-// site's folder.  The worker keeps the page at the first visit: with the
-// server gone, a reload is in the worker's hands and runs a whole dialogue.
-// A page changed on the server shows by the second load.
+// site's folder.  The worker keeps the page at the first visit, and an
+// error the server answers later does not replace it: with the server
+// gone, a reload is in the worker's hands and runs a whole dialogue, and so
+// does a link to the page with a query.  A page changed on the server shows
+// by the second load.
 async function offline(url) {
   const run = await open(url);
   await run.waitForScreen([PROMPT]);
@@ -421,16 +559,28 @@ async function offline(url) {
     await cdp.detach();
   }
 
-  await stopServer();
-  try {
+  // Down for maintenance: the kept page is shown, and stays kept.  The
+  // second load comes after the worker has had the first one's answer.
+  site.failing = 503;
+  for (let load = 1; load <= 2; ++load) {
     await run.tab.reload();
     await run.waitForScreen([PROMPT]);
-    assert.ok(await run.tab.evaluate(() => navigator.serviceWorker.controller !== null), 'no worker controls the page');
-    await run.type('5');
-    await run.press('Enter');
-    await run.waitForScreen([`${PROMPT}5`, ...STAR]);
-    await run.press('Enter');
-    assert.deepEqual(await run.waitForStatuses(1), [0]);
+    await until(() => site.failed === load, 'the worker did not ask the server');
+  }
+  site.failing = 0;
+
+  await stopServer();
+  try {
+    for (const address of [url, `${url}?class=7b`]) {
+      await run.tab.goto(address);
+      await run.waitForScreen([PROMPT]);
+      assert.ok(await run.tab.evaluate(() => navigator.serviceWorker.controller !== null), 'no worker controls the page');
+      await run.type('5');
+      await run.press('Enter');
+      await run.waitForScreen([`${PROMPT}5`, ...STAR]);
+      await run.press('Enter');
+      assert.deepEqual(await run.waitForStatuses(1), [0], `with no network at ${address}`);
+    }
   } finally {
     site.changed = true;
     await startServer();
@@ -444,8 +594,9 @@ async function offline(url) {
   }
   assert.equal(editions[1], 'changed', `the loads after the change showed ${JSON.stringify(editions)}`);
   site.changed = false;
-  log(`with no server a reload ran the dialogue; the page changed on the server showed at load ${editions.indexOf('changed') + 1}`);
-  await run.checkClean([url]);
+  log('a 503 from the server kept the page; with no server a reload and a link with a query ran the dialogue; '
+    + `the page changed on the server showed at load ${editions.indexOf('changed') + 1}`);
+  await run.checkClean([url, `${url}?class=7b`]);
 }
 
 const fileUrl = pathToFileURL(file).href;
@@ -454,6 +605,7 @@ try {
   await dialogue(fileUrl);
   await dialogue(served);
   await wide(fileUrl);
+  for (const line of await inView(fileUrl)) log(`after a 99 × 99 run, ${line}`);
   const cells = await pictures(fileUrl, { width: 1280, height: 800 });
   log(`the picture's cells at 1280 px: ${JSON.stringify(cells)} px`);
   await offline(`http://127.0.0.1:${port}${SITE}`);
@@ -510,7 +662,7 @@ try {
       };
       const shown = [`${PROMPT}5`, ...STAR];
       let texts = [];
-      for (let tries = 0; tries < 50 && !shown.every((line) => texts.includes(line)); ++tries) {
+      for (const deadline = Date.now() + PATIENCE; Date.now() < deadline && !shown.every((line) => texts.includes(line));) {
         await new Promise((resolve) => setTimeout(resolve, 100));
         texts = await tree();
       }
@@ -602,7 +754,7 @@ try {
         await cdp.send('Input.insertText', { text: answer });
         await enter();
       }
-      await run.frame.waitForFunction((last) => window.starMatrix.screen().at(-1) === last, { timeout: 20000 },
+      await run.frame.waitForFunction((last) => window.starMatrix.screen().at(-1) === last, { timeout: PATIENCE },
         star(99).at(-1));
       assert.deepEqual(await run.screen(), [`${PROMPT}4`, `${PROMPT}99`, ...star(99)]);
       assert.ok(await run.pageWidth() <= width, `the page scrolls sideways at ${width} px with a 99 × 99 star`);
@@ -674,7 +826,7 @@ try {
       await run.waitForScreen([PROMPT]);
       await run.type('99');
       await run.press('Enter');
-      await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: 20000 });
+      await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: PATIENCE });
       await run.press('Enter');
       await run.waitForStatuses(1);
       const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
@@ -729,6 +881,38 @@ try {
       await run.checkClean([fileUrl]);
     }
 
+    // A pasted line of many thousand characters wraps on paper, and the
+    // rows keep the size the widest matrix gets: every row of a 15 × 15
+    // star whole, its characters no narrower than those of a 99 × 99 row.
+    {
+      const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
+      await run.waitForScreen([PROMPT]);
+      await run.paste(`${'x'.repeat(6000)}\n15\n\n`);
+      await run.waitForStatuses(1);
+      const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
+      try {
+        const pdf = join(folder, 'A4.pdf');
+        writeFileSync(pdf, await run.tab.pdf({ format: 'A4' }));
+        const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
+        const words = (line) => line.trim().split(/\s+/).join(' ');
+        const printed = new Set(text.split('\n').map(words));
+        // The paste's lines are echoed before the program's second prompt,
+        // which the heading follows on its line.
+        assert.deepEqual(star(15).slice(1).filter((row) => !printed.has(words(row))), [], 'rows not whole after a long line');
+        const boxes = execFileSync('pdftotext', ['-bbox', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
+        const cells = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>[01]<\/word>/g)]
+          .map(([, min, top, max]) => [Number(min), Number(top), Number(max)]);
+        const row = cells.filter(([, top]) => top === cells[0][1]);
+        const pitch = (row.at(-1)[2] - row[0][0]) / (3 * 14 + 1);
+        log(`after a pasted line of 6,000 characters, a 15 × 15 row on A4 has ${pitch.toFixed(2)} pt a character`);
+        assert.equal(row.length, 15);
+        assert.ok(pitch >= 1.5, `the rows shrank to ${pitch} pt a character on paper`);
+      } finally {
+        rmSync(folder, { recursive: true });
+      }
+      await run.checkClean([fileUrl]);
+    }
+
     // Save gives the screen's text as star-matrix.txt, from the disk, a
     // server and a frame: the answers after their prompts, CR LF after
     // each line.
@@ -750,7 +934,7 @@ try {
           await run.waitForStatuses(1);
           await run.frame.click('#save');
           const saved = join(folder, 'star-matrix.txt');
-          for (let tries = 0; tries < 100 && !existsSync(saved); ++tries) await new Promise((resolve) => setTimeout(resolve, 50));
+          await until(() => existsSync(saved), `nothing saved from ${url}`);
           assert.equal(readFileSync(saved, 'latin1'), expected, `saved from ${url}`);
           await run.checkClean(framed ? [url, `http://localhost:${port}/star-matrix.html`] : [url]);
         } finally {
@@ -770,7 +954,7 @@ try {
       // Shown once the frame that holds them has been drawn.
       const shown = async (picture) => {
         await run.frame.waitForFunction((last, picture) => window.starMatrix.screen().at(-1) === last
-          && (!picture || document.querySelector('#picture svg')), { timeout: 20000, polling: 'raf' }, lines.at(-1), picture);
+          && (!picture || document.querySelector('#picture svg')), { timeout: PATIENCE, polling: 'raf' }, lines.at(-1), picture);
         await run.frame.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
       };
       const median = (times) => times.sort((a, b) => a - b)[times.length >> 1];

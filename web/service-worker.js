@@ -8,10 +8,28 @@
 // so that a school's slow or failing network does not hold it up; the
 // network is asked each time too, and what it gives replaces what was kept.
 // A page changed on the server is so shown by the second load at the
-// latest, whether this file changed or not.
+// latest, whether this file changed or not.  A page is kept under its
+// address without a query, so that a link with one (a class's, say) finds
+// it and keeps it up to date.
 'use strict';
 
 const KEPT = 'star-matrix';
+
+function pageAddress(url) {
+  const address = new URL(url);
+  address.search = '';
+  address.hash = '';
+  return address.href;
+}
+
+// Asks the network for the page at url and keeps its answer, unless that is
+// an error (a server down for maintenance, say), which would replace a
+// page that works.
+async function refresh(cache, request, url) {
+  const response = await fetch(request, { cache: 'no-cache' });
+  if (response.ok) await cache.put(pageAddress(url), response.clone());
+  return response;
+}
 
 // The pages open in this worker's folder when it is installed: the one that
 // registered it is kept at its first visit, whatever its name.
@@ -19,8 +37,8 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(KEPT);
     const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-    const pages = windows.map((page) => page.url.split('#')[0]).filter((url) => url.startsWith(self.registration.scope));
-    await Promise.all(pages.map((url) => cache.add(new Request(url, { cache: 'no-cache' })).catch(() => {})));
+    const pages = windows.map((page) => page.url).filter((url) => url.startsWith(self.registration.scope));
+    await Promise.all(pages.map((url) => refresh(cache, url, url).catch(() => {})));
     await self.skipWaiting();
   })());
 });
@@ -34,11 +52,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || request.mode !== 'navigate') return;
   event.respondWith((async () => {
     const cache = await caches.open(KEPT);
-    const fresh = fetch(request, { cache: 'no-cache' }).then(async (response) => {
-      if (response.ok) await cache.put(request, response.clone());
-      return response;
-    });
-    const kept = await cache.match(request, { ignoreSearch: true });
+    const fresh = refresh(cache, request, request.url);
+    const kept = await cache.match(pageAddress(request.url));
     if (!kept) return fresh;
     event.waitUntil(fresh.catch(() => {}));
     return kept;
