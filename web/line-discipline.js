@@ -6,7 +6,6 @@
 // The field holds the line until it ends; then it is echoed and handed to
 // the program.  No DOM here: the page feeds it the field's text and shows
 // the echo.
-'use strict';
 
 // The lines handed over and not yet read, each a record of its own: a line
 // with its line feed, what Ctrl+D handed over without one, or an empty
@@ -58,7 +57,7 @@ function echoOf(text) {
   return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, (char) => `^${String.fromCharCode(char.charCodeAt(0) ^ 0x40)}`);
 }
 
-class LineDiscipline {
+export class LineDiscipline {
   // echo(text) shows text on the screen, where LF starts a new line.
   constructor(echo) {
     this.echo = echo;

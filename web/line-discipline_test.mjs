@@ -13,15 +13,11 @@
 // LINE_DISCIPLINE_RUNS sets the number of random streams (default 2000);
 // LINE_DISCIPLINE_SEED and LINE_DISCIPLINE_PATH replay the stream that
 // fast-check reports as failing.
-import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
-import vm from 'node:vm';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
+import { LineDiscipline } from './line-discipline.js';
 
-// The page's classic script, as the page runs it.
-const { LineDiscipline } = vm.runInThisContext(
-  `(() => {${readFileSync(new URL('./line-discipline.js', import.meta.url), 'utf8')}\nreturn { LineDiscipline };})()`);
 
 // A discipline with what it echoed and a read of a given size.
 function discipline() {

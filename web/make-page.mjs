@@ -2,21 +2,19 @@
 // SPDX-License-Identifier: MIT
 
 // Writes the page as one file that loads nothing: the template with the
-// page's scripts, the program in base64, the notices, and the web app's
-// manifest and icons as data: URLs put in, and a Content-Security-Policy
-// that lets only those scripts and the template's style sheet apply, by
-// their hashes.
+// page's script (esbuild's bundle of its modules), the program in base64,
+// the notices, and the web app's manifest and icons as data: URLs put in,
+// and a Content-Security-Policy that lets only that script and the
+// template's style sheet apply, by their hashes.
 //
-//   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --scripts SCRIPT.js...
+//   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --script BUNDLE.js
 //        --notices NOTICE... --icons PURPOSE=ICON.png...
 //
-// Each script goes where the template says @NAME_JS@, NAME its file's name
-// in capitals with - as _ (page.js at @PAGE_JS@).  NOTICES are the program's
-// licence and notices.  An icon's PURPOSE is the manifest's (any, maskable),
-// or apple for iOS's home screen.
+// The script goes where the template says @SCRIPT@.  NOTICES are the
+// program's licence and notices.  An icon's PURPOSE is the manifest's (any,
+// maskable), or apple for iOS's home screen.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { basename } from 'node:path';
 
 const [template, program, output, ...rest] = process.argv.slice(2);
 const groups = {};
@@ -25,7 +23,8 @@ for (let group = null, i = 0; i < rest.length; ++i) {
   else if (group) groups[group].push(rest[i]);
   else throw new Error(`make-page.mjs: ${rest[i]} is in no group`);
 }
-const { scripts: files = [], notices = [], icons = [] } = groups;
+const { script: [bundle] = [], notices = [], icons = [] } = groups;
+if (!bundle) throw new Error('make-page.mjs: no --script');
 const read = (file) => readFileSync(file, 'utf8');
 
 // A script is raw text up to the first "</script"; "<!--" could change where
@@ -35,8 +34,7 @@ function script(file) {
   if (/<\/script|<!--/i.test(text)) throw new Error(`${file} cannot be put inline in a <script>`);
   return text;
 }
-const scripts = Object.fromEntries(files.map((file) =>
-  [basename(file).replace(/\.js$/, '').replace(/-/g, '_').toUpperCase() + '_JS', script(file)]));
+const code = script(bundle);
 const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
@@ -51,7 +49,7 @@ const images = icons.map((argument) => {
 const apple = images.find((image) => image.purpose === 'apple');
 if (!apple) throw new Error('make-page.mjs: no icon for iOS (apple=ICON.png)');
 // Where the app starts and what it keeps to are the page's own address and
-// folder, which only the page knows: page.js puts them in.
+// folder, which only the page knows: app.js puts them in.
 const manifest = {
   name: 'star-matrix',
   short_name: 'star-matrix',
@@ -63,7 +61,7 @@ const manifest = {
 };
 
 const parts = {
-  ...scripts,
+  SCRIPT: code,
   PROGRAM: readFileSync(program).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd(),
   NOTICES: html(notices.map(read).join('\n\n')),
   MANIFEST: `data:application/manifest+json;base64,${Buffer.from(JSON.stringify(manifest)).toString('base64')}`,
@@ -84,7 +82,7 @@ for (const name of Object.keys(parts)) {
 // keeps the page for use with no network); and nothing else from anywhere.
 const styles = [...filled.matchAll(/<style>([^]*?)<\/style>/g)].map((match) => hash(match[1]));
 if (styles.length !== 1 || /\sstyle=/.test(filled)) throw new Error(`${template}: styles other than one <style>`);
-const policy = ["default-src 'none'", `script-src ${Object.values(scripts).map(hash).join(' ')} 'wasm-unsafe-eval'`,
+const policy = ["default-src 'none'", `script-src ${hash(code)} 'wasm-unsafe-eval'`,
   `style-src ${styles[0]}`, 'img-src data:', 'manifest-src data:', "worker-src 'self'", "base-uri 'none'",
   "form-action 'none'"].join('; ');
 writeFileSync(output, filled.replace('@POLICY@', policy));

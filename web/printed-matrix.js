@@ -4,7 +4,6 @@
 // Reads the matrix back from what the program printed, for the page's
 // picture of it.  No DOM here: the page gives it the program's output and
 // draws what it returns.
-'use strict';
 
 const HEADING = 'Tisk matice';
 // A cell as the program prints it: two spaces and the digit.
@@ -16,7 +15,7 @@ const CELL = /^(?: {2}[01])+$/;
 // by a whole square of rows of zeros and ones, each ended (a run that
 // stopped before its last row, or text that is not a matrix), or when no
 // line ends with the heading.  The heading may follow prompts on its line.
-function readPrintedMatrix(output) {
+export function readPrintedMatrix(output) {
   const lines = output.split('\r\n');
   // The last piece is not ended, so it is never a row.
   lines.pop();

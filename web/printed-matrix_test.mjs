@@ -7,15 +7,11 @@
 //
 //   node --test printed-matrix_test.mjs
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
-import vm from 'node:vm';
 import assert from 'node:assert/strict';
+import { readPrintedMatrix } from './printed-matrix.js';
 
-// The page's classic script, as the page runs it.
-const { readPrintedMatrix } = vm.runInThisContext(
-  `(() => {${readFileSync(new URL('./printed-matrix.js', import.meta.url), 'utf8')}\nreturn { readPrintedMatrix };})()`);
 
 // What the program writes for the answers given (tools/expected-dialogue).
 const output = (...size) => execFileSync(fileURLToPath(new URL('../tools/expected-dialogue', import.meta.url)), size)
