@@ -412,6 +412,26 @@ async function pictures(url, viewport, media = []) {
   return cells;
 }
 
+// The tab printed to PDF on paper of a format, as pdftotext reads it: its
+// text, the rows it holds whole (runs of spaces as one), and where it puts
+// each cell of a matrix.
+const wordsOf = (line) => line.trim().split(/\s+/).join(' ');
+async function printed(tab, format) {
+  const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
+  try {
+    const pdf = join(folder, `${format}.pdf`);
+    writeFileSync(pdf, await tab.pdf({ format }));
+    const read = (mode) => execFileSync('pdftotext', [mode, pdf, '-'], { maxBuffer: 1 << 26 }).toString();
+    const text = read('-layout');
+    const cells = [...read('-bbox').matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>[01]<\/word>/g)]
+      .map(([, left, top, right]) => ({ left: Number(left), top: Number(top), right: Number(right) }));
+    const lines = new Set(text.split('\n').map(wordsOf));
+    return { text, cells, missing: (rows) => rows.filter((row) => !lines.has(wordsOf(row))) };
+  } finally {
+    rmSync(folder, { recursive: true });
+  }
+}
+
 // Where the page stands, measured in it: the caret's line (the field in
 // it), the status line and the picture with its caption, against the
 // window.  Nothing is scrolled.
@@ -829,30 +849,17 @@ try {
       await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: PATIENCE });
       await run.press('Enter');
       await run.waitForStatuses(1);
-      const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
-      const words = (line) => line.trim().split(/\s+/).join(' ');
-      try {
-        for (const format of ['A4', 'Letter']) {
-          const pdf = join(folder, `${format}.pdf`);
-          writeFileSync(pdf, await run.tab.pdf({ format }));
-          const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
-          const printed = new Set(text.split('\n').map(words));
-          const missing = star(99).filter((row) => !printed.has(words(row)));
-          assert.deepEqual(missing, [], `rows not whole on ${format}`);
-          for (const control of ['End input', 'Save', 'Run again', 'Licences', 'Type after the prompt']) {
-            assert.ok(!text.includes(control), `"${control}" on ${format}`);
-          }
-          // How wide the rows are on paper, from where the PDF puts each cell.
-          const boxes = execFileSync('pdftotext', ['-bbox', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
-          const cells = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>[01]<\/word>/g)]
-            .map(([, min, max]) => [Number(min), Number(max)]);
-          const [left, right] = [Math.min(...cells.map(([min]) => min)), Math.max(...cells.map(([, max]) => max))];
-          const pitch = (right - left) / (3 * 98 + 1);
-          log(`a 99 × 99 row on ${format}: ${((right - left) * 25.4 / 72).toFixed(0)} mm from its first digit to its last, `
-            + `${pitch.toFixed(2)} pt a character`);
+      for (const format of ['A4', 'Letter']) {
+        const { text, cells, missing } = await printed(run.tab, format);
+        assert.deepEqual(missing(star(99)), [], `rows not whole on ${format}`);
+        for (const control of ['End input', 'Save', 'Run again', 'Licences', 'Type after the prompt']) {
+          assert.ok(!text.includes(control), `"${control}" on ${format}`);
         }
-      } finally {
-        rmSync(folder, { recursive: true });
+        // How wide the rows are on paper, from where the PDF puts each cell.
+        const [left, right] = [Math.min(...cells.map((cell) => cell.left)), Math.max(...cells.map((cell) => cell.right))];
+        const pitch = (right - left) / (3 * 98 + 1);
+        log(`a 99 × 99 row on ${format}: ${((right - left) * 25.4 / 72).toFixed(0)} mm from its first digit to its last, `
+          + `${pitch.toFixed(2)} pt a character`);
       }
       // puppeteer's emulateMediaType would drop the dark scheme.
       await (await run.tab.createCDPSession()).send('Emulation.setEmulatedMedia',
@@ -889,27 +896,15 @@ try {
       await run.waitForScreen([PROMPT]);
       await run.paste(`${'x'.repeat(6000)}\n15\n\n`);
       await run.waitForStatuses(1);
-      const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
-      try {
-        const pdf = join(folder, 'A4.pdf');
-        writeFileSync(pdf, await run.tab.pdf({ format: 'A4' }));
-        const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
-        const words = (line) => line.trim().split(/\s+/).join(' ');
-        const printed = new Set(text.split('\n').map(words));
-        // The paste's lines are echoed before the program's second prompt,
-        // which the heading follows on its line.
-        assert.deepEqual(star(15).slice(1).filter((row) => !printed.has(words(row))), [], 'rows not whole after a long line');
-        const boxes = execFileSync('pdftotext', ['-bbox', pdf, '-'], { maxBuffer: 1 << 26 }).toString();
-        const cells = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>[01]<\/word>/g)]
-          .map(([, min, top, max]) => [Number(min), Number(top), Number(max)]);
-        const row = cells.filter(([, top]) => top === cells[0][1]);
-        const pitch = (row.at(-1)[2] - row[0][0]) / (3 * 14 + 1);
-        log(`after a pasted line of 6,000 characters, a 15 × 15 row on A4 has ${pitch.toFixed(2)} pt a character`);
-        assert.equal(row.length, 15);
-        assert.ok(pitch >= 1.5, `the rows shrank to ${pitch} pt a character on paper`);
-      } finally {
-        rmSync(folder, { recursive: true });
-      }
+      const { cells, missing } = await printed(run.tab, 'A4');
+      // The paste's lines are echoed before the program's second prompt,
+      // which the heading follows on its line.
+      assert.deepEqual(missing(star(15).slice(1)), [], 'rows not whole after a long line');
+      const row = cells.filter((cell) => cell.top === cells[0].top);
+      const pitch = (row.at(-1).right - row[0].left) / (3 * 14 + 1);
+      log(`after a pasted line of 6,000 characters, a 15 × 15 row on A4 has ${pitch.toFixed(2)} pt a character`);
+      assert.equal(row.length, 15);
+      assert.ok(pitch >= 1.5, `the rows shrank to ${pitch} pt a character on paper`);
       await run.checkClean([fileUrl]);
     }
 

@@ -7,7 +7,7 @@
 // page sets no scroll-behavior): it follows what the program wrote, as a
 // terminal's does.
 export function reveal(line, figure) {
-  const view = visualViewport ?? { offsetTop: 0, height: innerHeight };
+  const view = window.visualViewport ?? { offsetTop: 0, height: innerHeight };
   const target = line.getBoundingClientRect();
   let [top, bottom] = [target.top - view.offsetTop, target.bottom - view.offsetTop];
   if (!figure.hidden) {

@@ -22,12 +22,12 @@ function pageAddress(url) {
   return address.href;
 }
 
-// Asks the network for the page at url and keeps its answer, unless that is
-// an error (a server down for maintenance, say), which would replace a
-// page that works.
-async function refresh(cache, request, url) {
+// Asks the network for the page and keeps its answer, unless that is an
+// error (a server down for maintenance, say), which would replace a page
+// that works.
+async function refresh(cache, request) {
   const response = await fetch(request, { cache: 'no-cache' });
-  if (response.ok) await cache.put(pageAddress(url), response.clone());
+  if (response.ok) await cache.put(pageAddress(request.url), response.clone());
   return response;
 }
 
@@ -38,7 +38,7 @@ self.addEventListener('install', (event) => {
     const cache = await caches.open(KEPT);
     const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
     const pages = windows.map((page) => page.url).filter((url) => url.startsWith(self.registration.scope));
-    await Promise.all(pages.map((url) => refresh(cache, url, url).catch(() => {})));
+    await Promise.all(pages.map((url) => refresh(cache, new Request(url)).catch(() => {})));
     await self.skipWaiting();
   })());
 });
@@ -52,7 +52,7 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || request.mode !== 'navigate') return;
   event.respondWith((async () => {
     const cache = await caches.open(KEPT);
-    const fresh = refresh(cache, request, request.url);
+    const fresh = refresh(cache, request);
     const kept = await cache.match(pageAddress(request.url));
     if (!kept) return fresh;
     event.waitUntil(fresh.catch(() => {}));
