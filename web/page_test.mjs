@@ -378,7 +378,6 @@ async function pictures(url, viewport, media = []) {
   const read = async (size) => {
     await run.frame.waitForSelector('#picture:not([hidden]) svg', { timeout: PATIENCE });
     const svg = await run.frame.$('#picture svg');
-    const cell = checkStarPicture(Buffer.from(await svg.screenshot()), size);
     const box = await svg.evaluate((picture) => {
       const { left, right, top, bottom } = picture.getBoundingClientRect();
       return { left, right, top, bottom, width: innerWidth, height: innerHeight,
@@ -387,6 +386,11 @@ async function pictures(url, viewport, media = []) {
     assert.ok(box.left >= 0 && box.right <= box.width && box.top >= 0 && box.bottom <= box.height,
       `the picture of ${size} × ${size} is not whole in the window: ${JSON.stringify(box)}`);
     assert.ok(box.page <= box.width, `the page scrolls sideways with the picture of ${size} × ${size}`);
+    // Taken as the window shows it: the driver's own scroll into view, or
+    // its capture beyond the window, which resizes the view and so moves a
+    // focused field to the middle on a phone, would hide where the page
+    // left the picture.
+    const cell = checkStarPicture(Buffer.from(await svg.screenshot({ scrollIntoView: false, captureBeyondViewport: false })), size);
     assert.equal(await run.frame.$eval(`#${box.name}`, (caption) => caption.textContent),
       `Picture of the printed ${size} × ${size} matrix`);
     return cell;
