@@ -7,10 +7,10 @@ import { fromBase64, toBase64 } from './base64.js';
 
 // The app starts where the page is and keeps to its folder, wherever that
 // is on a site: the manifest in the page cannot know it, so its start and
-// scope are put in here.
+// scope are put in here, and only then is it the link's address.
 export function placeManifest() {
   const link = document.querySelector('link[rel=manifest]');
-  const [head, data] = link.href.split(',');
+  const [head, data] = link.dataset.manifest.split(',');
   const manifest = JSON.parse(new TextDecoder().decode(fromBase64(data)));
   const page = new URL(location.href);
   page.hash = '';

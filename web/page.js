@@ -29,8 +29,11 @@ import { ScreenSink } from './screen-sink.js';
 import { runProgram } from './wasi-host.js';
 import { chooseWords, showWords } from './words.js';
 
-async function startPage() {
-  const module = await WebAssembly.compile(fromBase64(document.getElementById('program').textContent.trim()));
+// Runs the program to its first prompt before it returns.  It is compiled
+// here, not on another thread, so that the frame the page waits for is the
+// one with the prompt in it.
+function startPage() {
+  const module = new WebAssembly.Module(fromBase64(document.getElementById('program').textContent.trim()));
   const form = document.getElementById('terminal');
   const screenElement = document.getElementById('screen');
   const field = document.getElementById('line');
@@ -67,7 +70,8 @@ async function startPage() {
     field.value = '';
     discipline.reset();
     field.disabled = endInput.disabled = false;
-    field.focus();
+    // The page brings its line into view once the prompt is written.
+    field.focus({ preventScroll: true });
     const status = await runProgram(module, discipline, new ScreenSink(screen, {
       printed(output) {
         if (picture.svg) return;
@@ -88,7 +92,7 @@ async function startPage() {
     picture.clear();
     runOnce().catch(fail);
   });
-  await runOnce();
+  runOnce().catch(fail);
 }
 
 // Whatever stops the page is said in words on it.
@@ -104,7 +108,18 @@ function fail(error) {
 const chosen = chooseWords(navigator.languages?.length ? navigator.languages : [navigator.language]);
 showWords(chosen);
 const { words } = chosen;
-if (typeof WebAssembly !== 'object') say(words.noWebAssembly);
-else startPage().catch(fail);
-placeManifest();
-registerWorker();
+if (typeof WebAssembly !== 'object') {
+  say(words.noWebAssembly);
+} else {
+  try {
+    startPage();
+  } catch (error) {
+    fail(error);
+  }
+}
+// The app's manifest and worker, which the prompt does not need, wait
+// until the frame with the prompt is drawn.
+requestAnimationFrame(() => setTimeout(() => {
+  placeManifest();
+  registerWorker();
+}));

@@ -16,7 +16,8 @@
 //   node page_test.mjs chromium|firefox PAGE.html SITE.zip
 //
 // Prints the time from opening the page to the prompt on screen, how the
-// 99 × 99 star is laid out, and the times of the pastes and of the star.
+// 99 × 99 star is laid out, and the times of the pastes; page-speed_test.mjs
+// times the prompt and the star by the page's own clock.
 import { createServer } from 'node:http';
 import { once } from 'node:events';
 import { execFileSync } from 'node:child_process';
@@ -942,51 +943,6 @@ try {
       }
       await cdp.detach();
       log('Save gave the dialogue byte for byte from the disk, a server and a frame');
-    }
-
-    // From Enter to the 99 × 99 star's last row and its picture on screen,
-    // the median of 30 runs, beside a floor measured in the same tab: the
-    // same lines put on the screen in one go.
-    {
-      const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
-      const lines = [`${PROMPT}99`, ...star(99)];
-      // Shown once the frame that holds them has been drawn.
-      const shown = async (picture) => {
-        await run.frame.waitForFunction((last, picture) => window.starMatrix.screen().at(-1) === last
-          && (!picture || document.querySelector('#picture svg')), { timeout: PATIENCE, polling: 'raf' }, lines.at(-1), picture);
-        await run.frame.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
-      };
-      const median = (times) => times.sort((a, b) => a - b)[times.length >> 1];
-      const [star99, floor] = [[], []];
-      for (let i = 0; i < 30; ++i) {
-        await run.waitForScreen([PROMPT]);
-        await run.type('99');
-        let started = performance.now();
-        await run.press('Enter');
-        await shown(true);
-        star99.push(performance.now() - started);
-        await run.press('Enter');
-        await run.waitForStatuses(2 * i + 1);
-        await run.frame.click('#again');
-        await run.waitForScreen([PROMPT]);
-        started = performance.now();
-        await run.frame.evaluate((lines) => {
-          const current = document.getElementById('current');
-          const block = document.createDocumentFragment();
-          for (const line of lines) block.appendChild(document.createElement('div')).textContent = line;
-          current.before(block);
-          document.getElementById('tail').firstChild.data = '';
-        }, lines);
-        await shown(false);
-        floor.push(performance.now() - started);
-        await run.frame.click('#eof');
-        await run.waitForStatuses(2 * i + 2);
-        await run.frame.click('#again');
-      }
-      log(`a 99 × 99 star and its picture were on screen ${median(star99).toFixed(0)} ms after Enter, `
-        + `the same lines put there in one go ${median(floor).toFixed(0)} ms (medians of 30): `
-        + `${(median(star99) / median(floor)).toFixed(2)} times`);
-      await run.checkClean([fileUrl]);
     }
 
     // In a frame of another site.

@@ -16,6 +16,16 @@ export class Picture {
     this.captionOf = captionOf;
     this.svg = null;
     this.size = 0;
+    // The width there is, kept as it changes: read when the picture is
+    // drawn, it would lay out the page just changed by the rows, and then
+    // again once the picture's size is set.
+    this.room = 0;
+    new ResizeObserver(([entry]) => {
+      this.room = entry.contentBoxSize[0].inlineSize;
+      this.fit();
+    }).observe(figure.parentElement);
+    // The pixel ratio can change with no change of width, as when the
+    // window moves to another screen.
     addEventListener('resize', () => this.fit());
   }
 
@@ -54,10 +64,13 @@ export class Picture {
     this.fit();
   }
 
+  // Sizes the picture to the room there is, once that is known: the
+  // observer's first report comes with the frame after the page's start,
+  // before any frame draws a picture.
   fit() {
-    if (!this.svg) return;
+    if (!this.svg || this.room === 0) return;
     const ratio = devicePixelRatio;
-    const room = Math.min(this.figure.parentElement.clientWidth, PICTURE_WIDTH);
+    const room = Math.min(this.room, PICTURE_WIDTH);
     const cell = Math.max(1, Math.min(Math.floor(PICTURE_CELL * ratio), Math.floor((room * ratio) / this.size))) / ratio;
     this.svg.setAttribute('width', this.size * cell);
     this.svg.setAttribute('height', this.size * cell);

@@ -5,9 +5,8 @@
 // picture of it.  No DOM here: the page gives it the program's output and
 // draws what it returns.
 
-const HEADING = 'Tisk matice';
-// A cell as the program prints it: two spaces and the digit.
-const CELL = /^(?: {2}[01])+$/;
+const HEADING = 'Tisk matice\r\n';
+const [SPACE, ZERO, ONE, CR, LF] = [0x20, 0x30, 0x31, 0x0d, 0x0a];
 
 // The matrix printed under the last heading in output, the text the program
 // wrote with its CR LF line ends: { size, cells }, where cells holds size ×
@@ -15,21 +14,27 @@ const CELL = /^(?: {2}[01])+$/;
 // by a whole square of rows of zeros and ones, each ended (a run that
 // stopped before its last row, or text that is not a matrix), or when no
 // line ends with the heading.  The heading may follow prompts on its line.
+// The rows are read where they lie in output, with no copy of them: the
+// page reads it each time the program stops until a matrix is there.
 export function readPrintedMatrix(output) {
-  const lines = output.split('\r\n');
-  // The last piece is not ended, so it is never a row.
-  lines.pop();
-  let heading = lines.length - 1;
-  while (heading >= 0 && !lines[heading].endsWith(HEADING)) --heading;
+  const heading = output.lastIndexOf(HEADING);
   if (heading < 0) return null;
-  const first = lines[heading + 1] ?? '';
-  const size = first.length / 3;
-  if (size === 0 || !CELL.test(first) || heading + size >= lines.length) return null;
+  let row = heading + HEADING.length;
+  const width = output.indexOf('\r\n', row) - row;
+  const size = width / 3;
+  if (width <= 0 || !Number.isInteger(size)) return null;
   const cells = new Uint8Array(size * size);
-  for (let row = 0; row < size; ++row) {
-    const line = lines[heading + 1 + row];
-    if (line.length !== 3 * size || !CELL.test(line)) return null;
-    for (let column = 0; column < size; ++column) cells[row * size + column] = line.charCodeAt(3 * column + 2) - 0x30;
+  for (let i = 0; i < size; ++i, row += width + 2) {
+    // A row of cells, each two spaces and the digit, then its CR LF.
+    for (let column = 0; column < size; ++column) {
+      const at = row + 3 * column;
+      const digit = output.charCodeAt(at + 2);
+      if (output.charCodeAt(at) !== SPACE || output.charCodeAt(at + 1) !== SPACE || (digit !== ZERO && digit !== ONE)) {
+        return null;
+      }
+      cells[i * size + column] = digit - ZERO;
+    }
+    if (output.charCodeAt(row + width) !== CR || output.charCodeAt(row + width + 1) !== LF) return null;
   }
   return { size, cells };
 }

@@ -17,14 +17,21 @@ class ByteQueue {
     return this.length === 0;
   }
 
-  push(source) {
-    if (this.length + source.length > this.bytes.length) {
-      const larger = new Uint8Array(Math.max(2 * this.bytes.length, this.length + source.length));
+  // Appends source[start, end).  A cell's few bytes are copied one by one,
+  // as a view of them to copy from would cost more.
+  push(source, start, end) {
+    const count = end - start;
+    if (this.length + count > this.bytes.length) {
+      const larger = new Uint8Array(Math.max(2 * this.bytes.length, this.length + count));
       larger.set(this.bytes.subarray(0, this.length));
       this.bytes = larger;
     }
-    this.bytes.set(source, this.length);
-    this.length += source.length;
+    if (count <= 16) {
+      for (let i = start; i < end; ++i) this.bytes[this.length++] = source[i];
+    } else {
+      this.bytes.set(source.subarray(start, end), this.length);
+      this.length += count;
+    }
   }
 
   // All that was pushed since the last take, valid until the next push.
@@ -53,9 +60,9 @@ export class ScreenSink {
     this.output = '';
   }
 
-  write(fd, bytes) {
-    this.forScreen.push(bytes);
-    if (fd === STDOUT) this.forOutput.push(bytes);
+  write(fd, bytes, start, end) {
+    this.forScreen.push(bytes, start, end);
+    if (fd === STDOUT) this.forOutput.push(bytes, start, end);
   }
 
   stopped(waiting) {

@@ -11,7 +11,8 @@
 // rewound into the same call, which then returns it.  That needs only
 // WebAssembly itself, in every browser and in Node.js.
 //
-//   runProgram(module, source, sink) resolves to the program's exit status
+//   runProgram(module, source, sink) resolves to the program's exit status;
+//   it runs the program up to its first wait for a line before it returns.
 //
 // module: the compiled program, with asyncify's exports and fd_read the
 //   import that may unwind.
@@ -19,12 +20,13 @@
 //   whether a read can be answered now; readInto(buffers) fills those
 //   Uint8Arrays from what is ready and returns how many bytes it put in, 0
 //   at the end of input; nextRead() resolves once something is ready.
-// sink: standard output and error.  write(fd, bytes) takes each buffer the
-//   program writes to descriptor 1 or 2, a view of the program's memory that
-//   holds only during the call; stopped(waiting) follows the writes each
-//   time the program stops, waiting true when it waits for a line and false
-//   when it has ended, or trapped: then the promise rejects with what it
-//   threw.
+// sink: standard output and error.  write(fd, bytes, start, end) takes each
+//   buffer the program writes to descriptor 1 or 2, bytes[start, end) of a
+//   view of the program's memory that holds only during the call (a view a
+//   write would cost more than the few bytes of a cell it carries);
+//   stopped(waiting) follows the writes each time the program stops,
+//   waiting true when it waits for a line and false when it has ended, or
+//   trapped: then the promise rejects with what it threw.
 
 const WASI_BADF = 8;
 const WASI_NOSYS = 52;
@@ -44,12 +46,15 @@ class Exit {
 
 export async function runProgram(module, source, sink) {
   let instance;
-  // Views of the program's memory, made again only when it grows.
+  // Views of the program's memory, made again only when it grows, which
+  // detaches the buffer they view and so leaves them empty.
   let view = null;
-  let memoryBytes = null;
+  let memoryBytes = new Uint8Array(0);
   const memory = () => {
-    const { buffer } = instance.exports.memory;
-    if (view?.buffer !== buffer) [view, memoryBytes] = [new DataView(buffer), new Uint8Array(buffer)];
+    if (memoryBytes.byteLength === 0) {
+      const { buffer } = instance.exports.memory;
+      [view, memoryBytes] = [new DataView(buffer), new Uint8Array(buffer)];
+    }
     return view;
   };
   const bytes = () => {
@@ -102,12 +107,15 @@ export async function runProgram(module, source, sink) {
     },
     fd_write(fd, iovs, count, written) {
       if (fd !== STDOUT && fd !== STDERR) return WASI_BADF;
+      const [iovecs, all] = [memory(), memoryBytes];
       let total = 0;
-      for (const buffer of buffers(iovs, count)) {
-        sink.write(fd, buffer);
-        total += buffer.length;
+      for (let i = 0; i < count; ++i) {
+        const base = iovecs.getUint32(iovs + 8 * i, true);
+        const length = iovecs.getUint32(iovs + 8 * i + 4, true);
+        sink.write(fd, all, base, base + length);
+        total += length;
       }
-      memory().setUint32(written, total, true);
+      iovecs.setUint32(written, total, true);
       return 0;
     },
     poll_oneoff() {
@@ -118,7 +126,9 @@ export async function runProgram(module, source, sink) {
     },
   };
 
-  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi });
+  // Made at once, so that the program runs to its first wait within this
+  // call.
+  instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi });
   const { exports } = instance;
   // Asyncify keeps the unwound stack in a page of its own past the program's
   // memory: its first two words are where the saved stack starts and ends.

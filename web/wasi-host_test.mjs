@@ -76,8 +76,8 @@ class Written {
     this.stops = [];
   }
 
-  write(fd, bytes) {
-    this.bytes[fd].push(Buffer.from(bytes));
+  write(fd, bytes, start, end) {
+    this.bytes[fd].push(Buffer.from(bytes.subarray(start, end)));
   }
 
   stopped(waiting) {

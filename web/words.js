@@ -59,9 +59,12 @@ export function chooseWords(languages) {
 // Puts the words into the page: its language, its title, and each
 // element's text that data-words names.
 export function showWords({ language, words }) {
-  document.documentElement.lang = language;
-  document.title = words.title;
+  // Each only where it changes: a change of the page's language alone
+  // makes the browser work out the whole page's style again.
+  if (document.documentElement.lang !== language) document.documentElement.lang = language;
+  if (document.title !== words.title) document.title = words.title;
   for (const element of document.querySelectorAll('[data-words]')) {
-    element.textContent = words[element.dataset.words];
+    const text = words[element.dataset.words];
+    if (element.textContent !== text) element.textContent = text;
   }
 }
