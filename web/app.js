@@ -3,20 +3,19 @@
 
 // The page as an app that a browser installs, and that works with no
 // network where the site archive's worker is beside it.
-import { fromBase64, toBase64 } from './base64.js';
-
 // The app starts where the page is and keeps to its folder, wherever that
 // is on a site: the manifest in the page cannot know it, so its start and
-// scope are put in here, and only then is it the link's address.
+// scope are put in here, and only then is it linked, as a data: URL.
 export function placeManifest() {
-  const link = document.querySelector('link[rel=manifest]');
-  const [head, data] = link.dataset.manifest.split(',');
-  const manifest = JSON.parse(new TextDecoder().decode(fromBase64(data)));
+  const manifest = JSON.parse(document.getElementById('manifest').textContent);
   const page = new URL(location.href);
   page.hash = '';
   page.search = '';
   Object.assign(manifest, { id: page.pathname, start_url: page.href, scope: new URL('.', page).href });
-  link.href = `${head},${toBase64(new TextEncoder().encode(JSON.stringify(manifest)))}`;
+  const link = document.createElement('link');
+  link.rel = 'manifest';
+  link.href = `data:application/manifest+json,${encodeURIComponent(JSON.stringify(manifest))}`;
+  document.head.append(link);
 }
 
 // On a web site with the site archive's worker beside it, the worker keeps

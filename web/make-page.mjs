@@ -3,7 +3,7 @@
 
 // Writes the page as one file that loads nothing: the template with the
 // page's script (esbuild's bundle of its modules), the program in base64,
-// the notices, and the web app's manifest and icons as data: URLs put in,
+// the notices, the web app's manifest (its icons as data: URLs) put in,
 // and a Content-Security-Policy that lets only that script and the
 // template's style sheet apply, by their hashes.
 //
@@ -29,12 +29,11 @@ const read = (file) => readFileSync(file, 'utf8');
 
 // A script is raw text up to the first "</script"; "<!--" could change where
 // that is.
-function script(file) {
-  const text = read(file);
-  if (/<\/script|<!--/i.test(text)) throw new Error(`${file} cannot be put inline in a <script>`);
+function inline(text, what) {
+  if (/<\/script|<!--/i.test(text)) throw new Error(`${what} cannot be put inline in a <script>`);
   return text;
 }
-const code = script(bundle);
+const code = inline(read(bundle), bundle);
 const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
@@ -64,7 +63,7 @@ const parts = {
   SCRIPT: code,
   PROGRAM: readFileSync(program).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd(),
   NOTICES: html(notices.map(read).join('\n\n')),
-  MANIFEST: `data:application/manifest+json;base64,${Buffer.from(JSON.stringify(manifest)).toString('base64')}`,
+  MANIFEST: inline(JSON.stringify(manifest), 'the manifest'),
   APPLE_TOUCH_ICON: apple.src,
 };
 const seen = new Set();

@@ -107,7 +107,8 @@ export async function runProgram(module, source, sink) {
     },
     fd_write(fd, iovs, count, written) {
       if (fd !== STDOUT && fd !== STDERR) return WASI_BADF;
-      const [iovecs, all] = [memory(), memoryBytes];
+      const iovecs = memory();
+      const all = memoryBytes;
       let total = 0;
       for (let i = 0; i < count; ++i) {
         const base = iovecs.getUint32(iovs + 8 * i, true);
