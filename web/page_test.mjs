@@ -29,7 +29,7 @@ import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import axe from 'axe-core';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
-import { checkStarPicture, decodePng } from './picture-reading.mjs';
+import { checkStarPicture } from './picture-reading.mjs';
 
 const [browserName, file, siteZip] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
@@ -572,10 +572,13 @@ async function offline(url) {
     const manifest = JSON.parse(data);
     assert.equal(manifest.name, 'star-matrix');
     assert.equal(manifest.display, 'standalone');
-    const sizes = manifest.icons.map((icon) => {
-      const { width, height } = decodePng(Buffer.from(icon.src.replace(/^data:image\/png;base64,/, ''), 'base64'));
-      return [width, height, icon.purpose];
-    });
+    // Each icon's size as the browser decodes it.
+    const sizes = await run.tab.evaluate((icons) => Promise.all(icons.map(async ({ src, purpose }) => {
+      const image = new Image();
+      image.src = src;
+      await image.decode();
+      return [image.naturalWidth, image.naturalHeight, purpose];
+    })), manifest.icons);
     assert.ok(sizes.some(([w, h]) => w >= 192 && h === w) && sizes.some(([w, h]) => w >= 512 && h === w)
       && sizes.some(([w, , purpose]) => w >= 512 && purpose === 'maskable'), `icons of ${JSON.stringify(sizes)}`);
     const { appId } = await cdp.send('Page.getAppId');
