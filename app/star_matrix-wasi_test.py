@@ -28,7 +28,7 @@ COMMAND = [NODE, os.path.join(NPM, "star-matrix.mjs")]
 TAKES_NOTHING = [NODE, os.path.join(SOURCE, "web/wasi-test-run.mjs"), "--stdout-takes-nothing",
                  os.path.join(NPM, "star-matrix.wasm")]
 PROMPT = b"Zadej rozmer matice: "
-EXPECTED = subprocess.run([os.path.join(SOURCE, "tools/expected-dialogue")],
+EXPECTED = subprocess.run([os.path.join(SOURCE, "tools/verify/expected-dialogue")],
                           capture_output=True, check=True).stdout
 REPORT = re.compile(rb"^Exception EInOutError in module (?P<module>[^ ]*) at (?P<location>[0-9A-F]{8})\.\r\n"
                     rb"(?P<message>.*)\r\n\r\n$")

@@ -13,8 +13,8 @@ import assert from 'node:assert/strict';
 import { readPrintedMatrix } from './printed-matrix.js';
 
 
-// What the program writes for the answers given (tools/expected-dialogue).
-const output = (...size) => execFileSync(fileURLToPath(new URL('../tools/expected-dialogue', import.meta.url)), size)
+// What the program writes for the answers given (tools/verify/expected-dialogue).
+const output = (...size) => execFileSync(fileURLToPath(new URL('../tools/verify/expected-dialogue', import.meta.url)), size)
   .toString('latin1');
 // The star as the test sees it: a one where a cell is on a diagonal, the
 // middle row or the middle column.

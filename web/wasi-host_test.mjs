@@ -3,7 +3,7 @@
 
 // The page's own WASI host in Node.js, on the very star-matrix.wasm that the
 // page holds: what it writes to standard output and its exit status are the
-// native program's (tools/expected-dialogue), and what it writes to
+// native program's (tools/verify/expected-dialogue), and what it writes to
 // standard error is what node:wasi gives for the same file and input.  The
 // input comes as a terminal gives it, a line at a time, with the program
 // made to wait before each read, and in reads of every size from one byte.
@@ -24,7 +24,7 @@ const { WASI } = await import('node:wasi');
 const module = await WebAssembly.compile(readFileSync(process.env.STAR_MATRIX_PAGE_WASM));
 const PROMPT = 'Zadej rozmer matice: ';
 const REPORT = /^Exception EInOutError in module star-matrix at [0-9A-F]{8}\.\r\n.+\r\n\r\n$/;
-const expected = (...size) => execFileSync(fileURLToPath(new URL('../tools/expected-dialogue', import.meta.url)), size)
+const expected = (...size) => execFileSync(fileURLToPath(new URL('../tools/verify/expected-dialogue', import.meta.url)), size)
   .toString('latin1');
 
 // Standard input as a terminal hands it over: the bytes a line at a time

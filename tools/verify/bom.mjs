@@ -11,7 +11,7 @@
 // the release needs each file, each file what it holds, and each .deb the
 // packages of its Depends, with their ranges, as dpkg-deb reads them.
 //
-//   node tools/check-bom.mjs DIST
+//   node tools/verify/bom.mjs DIST
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -20,7 +20,7 @@ import { Validation } from '@cyclonedx/cyclonedx-library';
 
 const dist = process.argv[2];
 const fail = (message) => {
-  console.error(`check-bom: ${message}`);
+  console.error(`verify/bom: ${message}`);
   process.exit(1);
 };
 const [bomName, ...more] = readdirSync(dist).filter((name) => name.endsWith('.cdx.json'));
@@ -29,7 +29,7 @@ const text = readFileSync(join(dist, bomName), 'utf8');
 
 const errors = await new Validation.JsonValidator('1.7').validate(text);
 if (errors !== null) fail(`${bomName} is not valid CycloneDX 1.7: ${JSON.stringify(errors, null, 2)}`);
-console.log(`check-bom: ${bomName} is valid CycloneDX 1.7 (@cyclonedx/cyclonedx-library's JSON validator)`);
+console.log(`verify/bom: ${bomName} is valid CycloneDX 1.7 (@cyclonedx/cyclonedx-library's JSON validator)`);
 
 const bom = JSON.parse(text);
 // The release's own files; what they need from the system is outside it.
@@ -53,7 +53,7 @@ for (const artifact of bom.components) {
     }
   }
 }
-console.log(`check-bom: every file of ${dist} is in it with its true SHA-256`);
+console.log(`verify/bom: every file of ${dist} is in it with its true SHA-256`);
 
 // The package URLs: one for every file, none the same.
 const files = own;
@@ -65,7 +65,7 @@ for (const { name, purl } of files) {
   if (seen.has(purl)) fail(`${name} and ${seen.get(purl)} have the same package URL ${purl}`);
   seen.set(purl, name);
 }
-console.log(`check-bom: every file has a package URL of its own (${[...seen.keys()].join(', ')})`);
+console.log(`verify/bom: every file has a package URL of its own (${[...seen.keys()].join(', ')})`);
 
 // Who supplies the release, who wrote the document and with what.
 const field = (deb, name) => execFileSync('dpkg-deb', ['-f', join(dist, deb), name], { encoding: 'utf8' }).trim();
@@ -79,10 +79,10 @@ if (supplier?.name !== maintainerName || supplier?.contact?.[0]?.email !== maint
 if (!authors?.some((author) => author.name === maintainerName && author.email === maintainerEmail)) {
   fail(`the authors are ${JSON.stringify(authors)}`);
 }
-if (!tools?.components?.some((tool) => tool.name === 'tools/sbom' && tool.version === release.version)) {
-  fail(`the tools are ${JSON.stringify(tools)}, not tools/sbom ${release.version}`);
+if (!tools?.components?.some((tool) => tool.name === 'tools/make/sbom' && tool.version === release.version)) {
+  fail(`the tools are ${JSON.stringify(tools)}, not tools/make/sbom ${release.version}`);
 }
-console.log(`check-bom: supplied and written by ${maintainerName} <${maintainerEmail}>, with tools/sbom ${release.version}`);
+console.log(`verify/bom: supplied and written by ${maintainerName} <${maintainerEmail}>, with tools/make/sbom ${release.version}`);
 
 // The graph: every reference resolves, and it agrees with the nesting.
 const references = new Set([release['bom-ref']]);
@@ -123,4 +123,4 @@ for (const deb of debs) {
     needsAll(deb, [needed['bom-ref']], `${purl} (Depends: ${depends})`);
   }
 }
-console.log(`check-bom: the graph agrees with the nesting, and each of the ${debs.length} .deb needs what its Depends names`);
+console.log(`verify/bom: the graph agrees with the nesting, and each of the ${debs.length} .deb needs what its Depends names`);
