@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-// Writes the page as one file that loads nothing: the template with the
-// page's script (esbuild's bundle of its modules), the program in base64,
-// the notices, the web app's manifest (its icons as data: URLs) put in,
-// and a Content-Security-Policy that lets only that script and the
-// template's style sheet apply, by their hashes.
+// Writes the page as one file that loads nothing, in ASCII alone: the
+// template with the page's script (esbuild's bundle of its modules), the
+// program in base64, the notices, the web app's manifest (its icons as
+// data: URLs) put in, and a Content-Security-Policy that lets only that
+// script and the template's style sheet apply, by their hashes.
 //
 //   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --script BUNDLE.js
 //        --notices NOTICE... --icons PURPOSE=ICON.png...
@@ -34,7 +34,9 @@ function inline(text, what) {
   return text;
 }
 const code = inline(read(bundle), bundle);
-const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+// Text for the page, which is ASCII alone (see the template's head).
+const html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+  .replace(/[^\0-\x7f]/gu, (character) => `&#${character.codePointAt(0)};`);
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 // The icons, each as a data: URL with its size read from the PNG itself.
@@ -63,7 +65,8 @@ const parts = {
   SCRIPT: code,
   PROGRAM: readFileSync(program).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd(),
   NOTICES: html(notices.map(read).join('\n\n')),
-  MANIFEST: inline(JSON.stringify(manifest), 'the manifest'),
+  MANIFEST: inline(JSON.stringify(manifest).replace(/[^\0-\x7f]/g,
+    (unit) => `\\u${unit.charCodeAt(0).toString(16).padStart(4, '0')}`), 'the manifest'),
   APPLE_TOUCH_ICON: apple.src,
 };
 const seen = new Set();
@@ -76,12 +79,18 @@ const filled = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {
 for (const name of Object.keys(parts)) {
   if (!seen.has(name)) throw new Error(`${template}: no place for ${name}`);
 }
-// The one style sheet, by its hash; images and the manifest only as data:
-// URLs; a worker only from the page's own site (the site archive's, which
-// keeps the page for use with no network); and nothing else from anywhere.
+// The one script and the one style sheet, by their hashes; images and the
+// manifest only as data: URLs; a worker only from the page's own site (the
+// site archive's, which keeps the page for use with no network); and
+// nothing else from anywhere.
 const styles = [...filled.matchAll(/<style>([^]*?)<\/style>/g)].map((match) => hash(match[1]));
 if (styles.length !== 1 || /\sstyle=/.test(filled)) throw new Error(`${template}: styles other than one <style>`);
-const policy = ["default-src 'none'", `script-src ${hash(code)} 'wasm-unsafe-eval'`,
+const scripts = [...filled.matchAll(/<script>([^]*?)<\/script>/g)].map((match) => hash(match[1]));
+if (scripts.length !== 1) throw new Error(`${template}: scripts other than one <script>`);
+const policy = ["default-src 'none'", `script-src ${scripts[0]} 'wasm-unsafe-eval'`,
   `style-src ${styles[0]}`, 'img-src data:', 'manifest-src data:', "worker-src 'self'", "base-uri 'none'",
   "form-action 'none'"].join('; ');
-writeFileSync(output, filled.replace('@POLICY@', policy));
+const page = filled.replace('@POLICY@', policy);
+const beyond = page.search(/[^\0-\x7f]/);
+if (beyond !== -1) throw new Error(`make-page.mjs: the page is not ASCII alone: ${JSON.stringify(page.slice(beyond, beyond + 40))}`);
+writeFileSync(output, page);

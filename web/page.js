@@ -64,15 +64,14 @@ function startPage() {
   // What the page's test reads: the screen's lines and the runs' statuses.
   window.starMatrix = { statuses: [], screen: () => screen.lines() };
 
-  const runOnce = async () => {
+  // placeCaret() puts the caret in the field once the prompt is written.
+  const runOnce = async (placeCaret) => {
     again.hidden = true;
     statusText.textContent = '';
     field.value = '';
     discipline.reset();
     field.disabled = endInput.disabled = false;
-    // The page brings its line into view once the prompt is written.
-    field.focus({ preventScroll: true });
-    const status = await runProgram(module, discipline, new ScreenSink(screen, {
+    const running = runProgram(module, discipline, new ScreenSink(screen, {
       printed(output) {
         if (picture.svg) return;
         const matrix = readPrintedMatrix(output);
@@ -80,6 +79,8 @@ function startPage() {
       },
       waiting: () => reveal(caretLine, picture.figure),
     }));
+    placeCaret();
+    const status = await running;
     field.disabled = endInput.disabled = true;
     window.starMatrix.statuses.push(status);
     statusText.textContent = words.ended(status);
@@ -87,12 +88,23 @@ function startPage() {
     again.focus({ preventScroll: true });
     reveal(statusLine, picture.figure);
   };
+  const focusField = () => {
+    if (!field.disabled) field.focus({ preventScroll: true });
+  };
   again.addEventListener('click', () => {
     screen.clear();
     picture.clear();
-    runOnce().catch(fail);
+    runOnce(focusField).catch(fail);
   });
-  runOnce().catch(fail);
+  // At the start the caret waits for the frame that shows the prompt, which
+  // it is not needed for: a focus before that frame took 2 to 4 ms of it.
+  // A key pressed before then goes to the field all the same.
+  const keyFirst = () => focusField();
+  addEventListener('keydown', keyFirst, { capture: true, once: true });
+  runOnce(() => requestAnimationFrame(() => setTimeout(() => {
+    removeEventListener('keydown', keyFirst, { capture: true });
+    focusField();
+  }))).catch(fail);
 }
 
 // Whatever stops the page is said in words on it.

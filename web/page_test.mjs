@@ -195,6 +195,8 @@ async function dialogue(url) {
   await run.waitForScreen([PROMPT]);
   log(`the prompt showed ${Date.now() - run.opened} ms after ${url.split(':')[0]} was opened`);
   assert.equal(await run.frame.evaluate(() => document.documentElement.lang), 'en');
+  // The caret comes to the line once the prompt is shown.
+  await run.frame.waitForFunction(() => document.activeElement?.id === 'line', { timeout: PATIENCE });
 
   // A wrong answer, an even one, then 5, key by key; Backspace edits the
   // line before Enter hands it over, a whole character at a time: were a
@@ -894,6 +896,33 @@ try {
       assert.ok(paper.picture > 0, 'no picture on paper');
       log(`on paper the rows are ${paper.color} on white, contrast ${contrast.toFixed(1)}`);
       await run.checkClean([fileUrl]);
+    }
+
+    // Keys pressed as the page starts, before the caret comes to the line,
+    // go to it: the page's timers, which bring the caret, are held until
+    // the keys are in.
+    {
+      const tab = await browser.newPage();
+      await tab.evaluateOnNewDocument(() => {
+        const held = [];
+        const later = setTimeout;
+        window.setTimeout = (callback) => held.push(callback);
+        window.releaseTimers = () => {
+          window.setTimeout = later;
+          for (const callback of held) later(callback);
+        };
+      });
+      await tab.goto(fileUrl);
+      await tab.waitForFunction((prompt) => window.starMatrix?.screen()[0] === prompt, { timeout: PATIENCE }, PROMPT);
+      assert.notEqual(await tab.evaluate(() => document.activeElement?.id), 'line');
+      await tab.keyboard.type('3');
+      await tab.keyboard.press('Enter');
+      const expected = [`${PROMPT}3`, ...star(3)];
+      await tab.waitForFunction((expected) => JSON.stringify(window.starMatrix.screen()) === expected,
+        { timeout: 5000 }, JSON.stringify(expected))
+        .catch(async () => assert.deepEqual(await tab.evaluate(() => window.starMatrix.screen()), expected));
+      await tab.evaluate(() => window.releaseTimers());
+      await tab.close();
     }
 
     // A pasted line of many thousand characters wraps on paper, and the

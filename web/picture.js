@@ -16,12 +16,16 @@ export class Picture {
     this.captionOf = captionOf;
     this.svg = null;
     this.size = 0;
+    this.cell = 0;
     // The width there is, kept as it changes: read when the picture is
     // drawn, it would lay out the page just changed by the rows, and then
-    // again once the picture's size is set.
+    // again once the picture's size is set.  The rows change only the
+    // height, which is no reason to size the picture again.
     this.room = 0;
     new ResizeObserver(([entry]) => {
-      this.room = entry.contentBoxSize[0].inlineSize;
+      const room = entry.contentBoxSize[0].inlineSize;
+      if (room === this.room) return;
+      this.room = room;
       this.fit();
     }).observe(figure.parentElement);
     // The pixel ratio can change with no change of width, as when the
@@ -58,6 +62,7 @@ export class Picture {
     this.clear();
     this.svg = svg;
     this.size = size;
+    this.cell = 0;
     this.caption.textContent = this.captionOf(size);
     this.figure.prepend(svg);
     this.figure.hidden = false;
@@ -66,12 +71,15 @@ export class Picture {
 
   // Sizes the picture to the room there is, once that is known: the
   // observer's first report comes with the frame after the page's start,
-  // before any frame draws a picture.
+  // before any frame draws a picture.  A size set again, even the same,
+  // would lay the page out again.
   fit() {
     if (!this.svg || this.room === 0) return;
     const ratio = devicePixelRatio;
     const room = Math.min(this.room, PICTURE_WIDTH);
     const cell = Math.max(1, Math.min(Math.floor(PICTURE_CELL * ratio), Math.floor((room * ratio) / this.size))) / ratio;
+    if (cell === this.cell) return;
+    this.cell = cell;
     this.svg.setAttribute('width', this.size * cell);
     this.svg.setAttribute('height', this.size * cell);
   }

@@ -54,21 +54,31 @@ export class ScreenSink {
     this.printed = printed;
     this.waiting = waiting;
     this.forScreen = new ByteQueue();
+    // Standard output on its own, kept only from a stop's first write to
+    // standard error on: until then it is what the screen gets.
     this.forOutput = new ByteQueue();
+    this.apart = false;
     this.screenDecoder = new TextDecoder();
     this.outputDecoder = new TextDecoder();
     this.output = '';
   }
 
   write(fd, bytes, start, end) {
+    if (fd === STDOUT) {
+      if (this.apart) this.forOutput.push(bytes, start, end);
+    } else if (!this.apart) {
+      this.apart = true;
+      this.forOutput.push(this.forScreen.bytes, 0, this.forScreen.length);
+    }
     this.forScreen.push(bytes, start, end);
-    if (fd === STDOUT) this.forOutput.push(bytes, start, end);
   }
 
   stopped(waiting) {
     if (this.forScreen.isEmpty()) return;
-    this.screen.write(this.screenDecoder.decode(this.forScreen.take(), { stream: true }));
-    this.output += this.outputDecoder.decode(this.forOutput.take(), { stream: true });
+    const written = this.forScreen.take();
+    this.screen.write(this.screenDecoder.decode(written, { stream: true }));
+    this.output += this.outputDecoder.decode(this.apart ? this.forOutput.take() : written, { stream: true });
+    this.apart = false;
     this.printed(this.output);
     if (waiting) this.waiting();
   }
