@@ -99,10 +99,9 @@ function startPage() {
   // At the start the caret waits for the frame that shows the prompt, which
   // it is not needed for: a focus before that frame took 2 to 4 ms of it.
   // A key pressed before then goes to the field all the same.
-  const keyFirst = () => focusField();
-  addEventListener('keydown', keyFirst, { capture: true, once: true });
+  addEventListener('keydown', focusField, { capture: true, once: true });
   runOnce(() => requestAnimationFrame(() => setTimeout(() => {
-    removeEventListener('keydown', keyFirst, { capture: true });
+    removeEventListener('keydown', focusField, { capture: true });
     focusField();
   }))).catch(fail);
 }
