@@ -16,17 +16,26 @@
 // callback queues can run.  Both times are read from performance.now() in
 // the tab; the test only collects them.
 //
+// Frames come every 16.7 ms, so a time to one holds a wait for it, up to a
+// frame, set by where in that interval the key came.  Both arms of the star
+// reach their Enter the same way, "99" typed into the field, and each Enter
+// comes after a random part of a frame's interval, as a person's key does:
+// otherwise the driver's own steps before it, which differ between the
+// arms, set where it falls, and with it a ratio that ranged 1.19 to 1.52
+// for the same page.
+//
 //   node page-speed_test.mjs PAGE.html [RUNS]
 //
 // Prints the medians of RUNS runs of each (21 unless told) with their
 // quartiles and extremes, in rounds of both figures, and fails when no
-// round of three gives a figure within 1.75 times its floor: one round may
+// round of three gives a figure within what it is held to: one round may
 // lose to the machine's other work, which delays a frame by as much as
-// the page takes.  What the page aims at is 1.5 times; both figures are
-// near it here, and so on a busy machine often past it, so the test says
-// whether a round met it, and holds each figure only to 1.75 times, which
-// the page with its star's picture drawn a frame late (2.4 to 2.6 times)
-// does not meet.
+// the page takes.  What the page aims at is 1.5 times its floor for both.
+// The star is held to that; it is 1.1 to 1.25 times here.  The prompt is
+// near it, 1.4 to 1.55 times, and so on a busy machine often past it: the
+// test says whether a round met 1.5, and holds the prompt only to 1.75.
+// The page with its star's picture drawn a frame late (1.9 to 2.2 times)
+// meets neither.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -37,8 +46,10 @@ import { PROMPT, star } from './expected-screen.mjs';
 
 const [file, runs = '21'] = process.argv.slice(2);
 const RUNS = Number(runs);
-const [GOAL, LIMIT] = [1.5, 1.75];
+const GOAL = 1.5;
+const HELD_TO = { prompt: 1.75, star: GOAL };
 const PATIENCE = 60000;
+const FRAME = 1000 / 60;
 const VIEWPORT = { width: 1280, height: 800 };
 const log = (text) => console.log(`page-speed_test: ${text}`);
 
@@ -49,7 +60,8 @@ const log = (text) => console.log(`page-speed_test: ${text}`);
 //   the time from the next Enter's keydown to the frame that shows last as
 //   the screen's last whole line, and the picture too where picture is
 //   true.  With floorLines, that keydown's handler puts them into the
-//   screen at once and the page never sees the key.
+//   screen at once and empties the field, as the page does with the line,
+//   and the page never sees the key.
 function stopwatch(prompt) {
   const frameShowing = (shown) => new Promise((resolve) => {
     const look = () => {
@@ -71,6 +83,7 @@ function stopwatch(prompt) {
           for (const line of floorLines) block.appendChild(document.createElement('div')).textContent = line;
           current.before(block);
           document.getElementById('tail').firstChild.data = '';
+          document.getElementById('line').value = '';
         }
         frameShowing(() => current.previousElementSibling?.textContent === last
           && (!picture || document.querySelector('#picture svg') !== null)).then((end) => resolve(end - start));
@@ -140,11 +153,15 @@ async function round(pageUrl, floorUrl) {
     JSON.stringify(expected));
   const stars = { page: [], floor: [] };
   await screenIs([PROMPT]);
+  const enterAtRandom = async () => {
+    await new Promise((resolve) => setTimeout(resolve, Math.random() * FRAME));
+    await tab.keyboard.press('Enter');
+  };
   for (let i = 0; i < RUNS; ++i) {
     await frame.focus('#line');
     await tab.keyboard.type('99');
     await frame.evaluate((last) => { window.measured = window.stopwatch.enterToShown(last, true); }, lines.at(-1));
-    await tab.keyboard.press('Enter');
+    await enterAtRandom();
     stars.page.push(await frame.evaluate(() => window.measured));
     assert.deepEqual(await frame.evaluate(() => window.starMatrix.screen()), lines);
     await tab.keyboard.press('Enter');
@@ -153,8 +170,9 @@ async function round(pageUrl, floorUrl) {
     await screenIs([PROMPT]);
 
     await frame.focus('#line');
+    await tab.keyboard.type('99');
     await frame.evaluate((lines) => { window.measured = window.stopwatch.enterToShown(lines.at(-1), false, lines); }, lines);
-    await tab.keyboard.press('Enter');
+    await enterAtRandom();
     stars.floor.push(await frame.evaluate(() => window.measured));
     await frame.evaluate((count) => window.stopwatch.clearFloor(count), lines.length);
     await screenIs([PROMPT]);
@@ -175,14 +193,15 @@ try {
   const floorUrl = pathToFileURL(floorFile).href;
   const rounds = [];
   const within = (limit) => (figure) => rounds.some((ratios) => ratios[figure] <= limit);
+  const held = (figure) => within(HELD_TO[figure])(figure);
   const figures = ['prompt', 'star'];
-  while (rounds.length < 3 && !figures.every(within(LIMIT))) rounds.push(await round(pageUrl, floorUrl));
+  while (rounds.length < 3 && !figures.every(held)) rounds.push(await round(pageUrl, floorUrl));
   const ratios = (figure) => rounds.map((ratios) => ratios[figure].toFixed(2)).join(', ');
   for (const figure of figures) {
     log(`the ${figure} within ${GOAL} times its floor in a round: ${within(GOAL)(figure) ? 'yes' : 'no'} (${ratios(figure)})`);
   }
   for (const figure of figures) {
-    assert.ok(within(LIMIT)(figure), `the ${figure} took ${ratios(figure)} times its floor`);
+    assert.ok(held(figure), `the ${figure} took ${ratios(figure)} times its floor, never within ${HELD_TO[figure]}`);
   }
   log('passed');
 } finally {
