@@ -31,7 +31,7 @@
 // round of three gives a figure within what it is held to: one round may
 // lose to the machine's other work, which delays a frame by as much as
 // the page takes.  What the page aims at is 1.5 times its floor for both.
-// The star is held to that; it is 1.1 to 1.25 times here.  The prompt is
+// The star is held to that; it is 1.1 to 1.3 times here.  The prompt is
 // near it, 1.4 to 1.55 times, and so on a busy machine often past it: the
 // test says whether a round met 1.5, and holds the prompt only to 1.75.
 // The page with its star's picture drawn a frame late (1.9 to 2.2 times)
@@ -192,13 +192,13 @@ try {
 <div style="font: 16px/1.25 monospace; white-space: pre"><span id="tail">${PROMPT}</span></div></html>\n`);
   const floorUrl = pathToFileURL(floorFile).href;
   const rounds = [];
-  const within = (limit) => (figure) => rounds.some((ratios) => ratios[figure] <= limit);
-  const held = (figure) => within(HELD_TO[figure])(figure);
+  const within = (figure, limit) => rounds.some((ratios) => ratios[figure] <= limit);
+  const held = (figure) => within(figure, HELD_TO[figure]);
   const figures = ['prompt', 'star'];
   while (rounds.length < 3 && !figures.every(held)) rounds.push(await round(pageUrl, floorUrl));
   const ratios = (figure) => rounds.map((ratios) => ratios[figure].toFixed(2)).join(', ');
   for (const figure of figures) {
-    log(`the ${figure} within ${GOAL} times its floor in a round: ${within(GOAL)(figure) ? 'yes' : 'no'} (${ratios(figure)})`);
+    log(`the ${figure} within ${GOAL} times its floor in a round: ${within(figure, GOAL) ? 'yes' : 'no'} (${ratios(figure)})`);
   }
   for (const figure of figures) {
     assert.ok(held(figure), `the ${figure} took ${ratios(figure)} times its floor, never within ${HELD_TO[figure]}`);
