@@ -4,17 +4,22 @@
 // Writes the page as one file that loads nothing, in ASCII alone: the
 // template with the page's script (esbuild's bundle of its modules), the
 // program in base64, the notices, the web app's manifest (its icons as
-// data: URLs) put in, and a Content-Security-Policy that lets only that
-// script and the template's style sheet apply, by their hashes.
+// data: URLs) and the page's English words put in, and a
+// Content-Security-Policy that lets only that script and the template's
+// style sheet apply, by their hashes.
 //
 //   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --script BUNDLE.js
 //        --notices NOTICE... --icons PURPOSE=ICON.png...
 //
 // The script goes where the template says @SCRIPT@.  NOTICES are the
 // program's licence and notices.  An icon's PURPOSE is the manifest's (any,
-// maskable), or apple for iOS's home screen.
+// maskable), or apple for iOS's home screen.  Each element of the
+// template that data-words names is empty there, and gets its English
+// words: the page's script changes them only for another language, as
+// each change costs the prompt time.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { WORDS } from './words.js';
 
 const [template, program, output, ...rest] = process.argv.slice(2);
 const groups = {};
@@ -69,8 +74,16 @@ const parts = {
     (unit) => `\\u${unit.charCodeAt(0).toString(16).padStart(4, '0')}`), 'the manifest'),
   APPLE_TOUCH_ICON: apple.src,
 };
+// The English words, each into its element, which holds nothing else.
+let worded = 0;
+const words = read(template).replace(/(<(\w+)[^>]*\sdata-words="(\w+)"[^>]*>)(?=<\/\2>)/g, (whole, tag, element, name) => {
+  if (typeof WORDS.en[name] !== 'string') throw new Error(`${template}: no words to put in for ${name}`);
+  ++worded;
+  return tag + html(WORDS.en[name]);
+});
+if (worded !== words.match(/\sdata-words=/g)?.length) throw new Error(`${template}: words named where they cannot go`);
 const seen = new Set();
-const filled = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {
+const filled = words.replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (name === 'POLICY') return whole;
   if (!(name in parts)) throw new Error(`${template}: no part named ${name}`);
   seen.add(name);

@@ -30,6 +30,7 @@ import puppeteer from 'puppeteer-core';
 import axe from 'axe-core';
 import { PROMPT, STAR, star } from './expected-screen.mjs';
 import { checkStarPicture } from './picture-reading.mjs';
+import { WORDS } from './words.js';
 
 const [browserName, file, siteZip] = process.argv.slice(2);
 const chromium = browserName === 'chromium';
@@ -188,13 +189,27 @@ async function open(url, { language = 'en-GB', framed = false, viewport } = {}) 
   };
 }
 
+// The page's words as they stand, its language's and its title: each
+// element that data-words names, as the page comes with English in place
+// and the script puts another language in.
+async function checkWords(frame, language) {
+  const shown = await frame.evaluate(() => ({
+    lang: document.documentElement.lang,
+    title: document.title,
+    named: [...document.querySelectorAll('[data-words]')].map((element) => [element.dataset.words, element.textContent]),
+  }));
+  assert.equal(shown.lang, language);
+  assert.equal(shown.title, WORDS[language].title);
+  assert.deepEqual(shown.named, shown.named.map(([name]) => [name, WORDS[language][name]]));
+}
+
 // The dialogue by keyboard alone: typing, editing, the ends of input, Tab
 // out of the terminal and back, and Run again.
 async function dialogue(url) {
   const run = await open(url);
   await run.waitForScreen([PROMPT]);
   log(`the prompt showed ${Date.now() - run.opened} ms after ${url.split(':')[0]} was opened`);
-  assert.equal(await run.frame.evaluate(() => document.documentElement.lang), 'en');
+  await checkWords(run.frame, 'en');
   // The caret comes to the line once the prompt is shown.
   await run.frame.waitForFunction(() => document.activeElement?.id === 'line', { timeout: PATIENCE });
 
@@ -645,8 +660,7 @@ try {
     {
       const run = await open(fileUrl, { language: 'cs-CZ' });
       await run.waitForScreen([PROMPT]);
-      assert.equal(await run.tab.evaluate(() => document.documentElement.lang), 'cs');
-      assert.match(await run.tab.$eval('h1', (h1) => h1.textContent), /hvězda/);
+      await checkWords(run.frame, 'cs');
       await run.type('1');
       await run.press('Enter');
       await run.tab.waitForSelector('#picture:not([hidden]) svg');
@@ -1014,7 +1028,8 @@ try {
       await tab.close();
     }
 
-    // Without JavaScript the page says what it needs, in both languages.
+    // Without JavaScript the page says what it needs, in both languages,
+    // and holds its English words as the script finds them.
     {
       const tab = await browser.newPage();
       await tab.setJavaScriptEnabled(false);
@@ -1022,6 +1037,7 @@ try {
       const text = await tab.$eval('body', (body) => body.innerText);
       assert.match(text, /The program runs only with JavaScript on/);
       assert.match(text, /Program běží jen se zapnutým JavaScriptem/);
+      await checkWords(tab.mainFrame(), 'en');
       await tab.close();
     }
   }
