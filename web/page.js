@@ -98,11 +98,14 @@ function startPage() {
   });
   // At the start the caret waits for the frame that shows the prompt, which
   // it is not needed for: a focus before that frame took 2 to 4 ms of it.
-  // A key pressed before then goes to the field all the same.
+  // A key pressed before then goes to the field all the same.  So does the
+  // picture's watch of its room, whose first report in that frame took
+  // 0.5 ms.
   addEventListener('keydown', focusField, { capture: true, once: true });
   runOnce(() => requestAnimationFrame(() => setTimeout(() => {
     removeEventListener('keydown', focusField, { capture: true });
     focusField();
+    picture.watchRoom();
   }))).catch(fail);
 }
 

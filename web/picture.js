@@ -17,17 +17,25 @@ export class Picture {
     this.svg = null;
     this.size = 0;
     this.cell = 0;
-    // The width there is, kept as it changes: read when the picture is
-    // drawn, it would lay out the page just changed by the rows, and then
-    // again once the picture's size is set.  The rows change only the
-    // height, which is no reason to size the picture again.
     this.room = 0;
+    this.watching = false;
+  }
+
+  // Keeps the width there is as it changes, from the next frame on, which
+  // reports it first.  Read when the picture is drawn, it would lay out the
+  // page just changed by the rows, and then again once the picture's size
+  // is set; the rows change only the height, which is no reason to size
+  // the picture again.  The page starts this once the prompt is shown,
+  // which the first report would only delay.
+  watchRoom() {
+    if (this.watching) return;
+    this.watching = true;
     new ResizeObserver(([entry]) => {
       const room = entry.contentBoxSize[0].inlineSize;
       if (room === this.room) return;
       this.room = room;
       this.fit();
-    }).observe(figure.parentElement);
+    }).observe(this.figure.parentElement);
     // The pixel ratio can change with no change of width, as when the
     // window moves to another screen.
     addEventListener('resize', () => this.fit());
@@ -35,6 +43,10 @@ export class Picture {
 
   // Draws the matrix { size, cells } that readPrintedMatrix gives.
   show({ size, cells }) {
+    this.watchRoom();
+    // Drawn before the first report, as by input typed ahead of it, the
+    // picture is sized by the width read here, as the report gives it.
+    if (this.room === 0) this.room = parseFloat(getComputedStyle(this.figure.parentElement).width);
     const svg = document.createElementNS(SVG, 'svg');
     svg.setAttribute('viewBox', `0 0 ${size} ${size}`);
     svg.setAttribute('role', 'img');
@@ -69,10 +81,8 @@ export class Picture {
     this.fit();
   }
 
-  // Sizes the picture to the room there is, once that is known: the
-  // observer's first report comes with the frame after the page's start,
-  // before any frame draws a picture.  A size set again, even the same,
-  // would lay the page out again.
+  // Sizes the picture to the room there is, once that is known.  A size
+  // set again, even the same, would lay the page out again.
   fit() {
     if (!this.svg || this.room === 0) return;
     const ratio = devicePixelRatio;
