@@ -29,7 +29,9 @@ function lineElement(text) {
 //
 // The width of its widest line, up to that of a row of the largest matrix
 // and a little more, is the style's --columns, by which the print style
-// scales the screen to the paper.
+// scales the screen to the paper.  It is put in as printing starts: each
+// change of it had the browser work out the style of every line again, and
+// took 0.7 ms of the prompt's time.
 const PRINTED_COLUMNS = 320;
 export class Screen {
   // element: the screen's block; current: its last child, the open line,
@@ -39,6 +41,7 @@ export class Screen {
     this.current = current;
     this.tail = current.firstElementChild.appendChild(document.createTextNode(''));
     this.columns = 0;
+    addEventListener('beforeprint', () => this.element.style.setProperty('--columns', this.columns));
   }
 
   write(text) {
@@ -52,14 +55,7 @@ export class Screen {
       this.tail.data = '';
     }
     if (start < text.length) this.tail.appendData(text.slice(start));
-    this.widen(Math.max(widest, this.tail.length));
-  }
-
-  widen(columns) {
-    columns = Math.min(columns, PRINTED_COLUMNS);
-    if (columns === this.columns) return;
-    this.columns = columns;
-    this.element.style.setProperty('--columns', columns);
+    this.columns = Math.min(Math.max(widest, this.tail.length), PRINTED_COLUMNS);
   }
 
   // The lines shown, the open one last, without empty lines at the end.
@@ -79,6 +75,6 @@ export class Screen {
   clear() {
     while (this.element.firstElementChild !== this.current) this.element.firstElementChild.remove();
     this.tail.data = '';
-    this.widen(0);
+    this.columns = 0;
   }
 }
