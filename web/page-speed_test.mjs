@@ -26,16 +26,13 @@
 //
 //   node page-speed_test.mjs PAGE.html [RUNS]
 //
-// Prints the medians of RUNS runs of each (21 unless told) with their
+// Prints the medians of RUNS runs of each (31 unless told) with their
 // quartiles and extremes, in rounds of both figures, and fails when no
-// round of three gives a figure within what it is held to: one round may
+// round of three gives a figure within 1.5 times its floor: one round may
 // lose to the machine's other work, which delays a frame by as much as
-// the page takes.  What the page aims at is 1.5 times its floor for both.
-// The star is held to that; it is 1.1 to 1.3 times here.  The prompt is
-// near it, 1.4 to 1.55 times, and so on a busy machine often past it: the
-// test says whether a round met 1.5, and holds the prompt only to 1.75.
-// The page with its star's picture drawn a frame late (1.9 to 2.2 times)
-// meets neither.
+// the page takes.  Here the star is 0.95 to 1.2 times its floor and the
+// prompt 1.4 to 1.5 (1.25 to 1.5 on two cores); the page with its star's
+// picture drawn a frame late (1.9 to 2.2 times) fails.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -44,10 +41,9 @@ import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import { PROMPT, star } from './expected-screen.mjs';
 
-const [file, runs = '21'] = process.argv.slice(2);
+const [file, runs = '31'] = process.argv.slice(2);
 const RUNS = Number(runs);
 const GOAL = 1.5;
-const HELD_TO = { prompt: 1.75, star: GOAL };
 const PATIENCE = 60000;
 const FRAME = 1000 / 60;
 const VIEWPORT = { width: 1280, height: 800 };
@@ -192,16 +188,15 @@ try {
 <div style="font: 16px/1.25 monospace; white-space: pre"><span id="tail">${PROMPT}</span></div></html>\n`);
   const floorUrl = pathToFileURL(floorFile).href;
   const rounds = [];
-  const within = (figure, limit) => rounds.some((ratios) => ratios[figure] <= limit);
-  const held = (figure) => within(figure, HELD_TO[figure]);
+  const held = (figure) => rounds.some((ratios) => ratios[figure] <= GOAL);
   const figures = ['prompt', 'star'];
   while (rounds.length < 3 && !figures.every(held)) rounds.push(await round(pageUrl, floorUrl));
   const ratios = (figure) => rounds.map((ratios) => ratios[figure].toFixed(2)).join(', ');
   for (const figure of figures) {
-    log(`the ${figure} within ${GOAL} times its floor in a round: ${within(figure, GOAL) ? 'yes' : 'no'} (${ratios(figure)})`);
+    log(`the ${figure} within ${GOAL} times its floor in a round: ${held(figure) ? 'yes' : 'no'} (${ratios(figure)})`);
   }
   for (const figure of figures) {
-    assert.ok(held(figure), `the ${figure} took ${ratios(figure)} times its floor, never within ${HELD_TO[figure]}`);
+    assert.ok(held(figure), `the ${figure} took ${ratios(figure)} times its floor, never within ${GOAL}`);
   }
   log('passed');
 } finally {
