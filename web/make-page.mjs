@@ -74,9 +74,14 @@ const parts = {
     (unit) => `\\u${unit.charCodeAt(0).toString(16).padStart(4, '0')}`), 'the manifest'),
   APPLE_TOUCH_ICON: apple.src,
 };
+// The template's comments, for its readers, are left out of the page, as
+// each kilobyte costs its load, all but the one that gives its licence.
+const uncommented = read(template)
+  .replace(/<!--(?:(?!-->)[^])*-->\n?/g, (comment) => (comment.includes('SPDX-License-Identifier') ? comment : ''))
+  .replace(/<style>[^]*?<\/style>/, (style) => style.replace(/\s*\/\*[^]*?\*\//g, ''));
 // The English words, each into its element, which holds nothing else.
 let worded = 0;
-const words = read(template).replace(/(<(\w+)[^>]*\sdata-words="(\w+)"[^>]*>)(?=<\/\2>)/g, (whole, tag, element, name) => {
+const words = uncommented.replace(/(<(\w+)[^>]*\sdata-words="(\w+)"[^>]*>)(?=<\/\2>)/g, (whole, tag, element, name) => {
   if (typeof WORDS.en[name] !== 'string') throw new Error(`${template}: no words to put in for ${name}`);
   ++worded;
   return tag + html(WORDS.en[name]);
