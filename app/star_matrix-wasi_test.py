@@ -71,12 +71,17 @@ class StarMatrixWasiTest(unittest.TestCase):
 
     def test_failures_are_reported_with_status_one(self):
         # A write that takes no byte is no progress: a device failure (WASI's
-        # EIO), not a retry for ever.  The module is named without its folder.
+        # EIO), not a retry for ever.  The module is named without its folder;
+        # with a command line longer than the program keeps (4,096 bytes, 64
+        # arguments), as it is with none.
         cases = [(b"", None, COMMAND, b"star-matrix", b"Read beyond end of file."),
                  (b"5\n\n", "/dev/full", COMMAND, b"star-matrix", b"Disk full."),
-                 (b"5\n\n", None, TAKES_NOTHING, b"star-matrix.wasm", b"I/O error 29.")]
+                 (b"5\n\n", None, TAKES_NOTHING, b"star-matrix.wasm", b"I/O error 29."),
+                 (b"5\n\n", None, TAKES_NOTHING + ["x" * 4096], b"star-matrix", b"I/O error 29."),
+                 (b"5\n\n", None, TAKES_NOTHING + ["x"] * 63, b"star-matrix.wasm", b"I/O error 29."),
+                 (b"5\n\n", None, TAKES_NOTHING + ["x"] * 64, b"star-matrix", b"I/O error 29.")]
         for stdin, stdout, command, module, message in cases:
-            with self.subTest(message=message):
+            with self.subTest(message=message, arguments=len(command)):
                 with open(stdout or os.devnull, "wb") as target:
                     status, _, err = run(stdin, stdout=target, command=command)
                 match = REPORT.match(err)
