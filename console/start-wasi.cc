@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
-extern "C" int __main_argc_argv(int argc, char** argv);  // main, as clang names it for WASI
+// The names of the C library's start: main, as clang names it for WASI,
+// and what the start calls to run it.
+extern "C" int __main_argc_argv(int argc, char** argv);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
@@ -23,7 +25,7 @@ char* ArgumentPointers[ArgumentCount + 1];
 
 }  // namespace
 
-extern "C" int __main_void() {
+extern "C" int __main_void() {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
   __wasi_size_t count = 0;
   __wasi_size_t bytes = 0;
   if (__wasi_args_sizes_get(&count, &bytes) != __WASI_ERRNO_SUCCESS || count > ArgumentCount ||
