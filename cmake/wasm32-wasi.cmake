@@ -15,9 +15,11 @@ set(CMAKE_STRIP llvm-strip-14)
 # WebAssembly has no exceptions in clang 14, and Debian's libc++abi for it
 # is built without them.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
-# Compiled for size: Node.js and the browsers compile the program each time
-# it starts, a function as it is first called.  At -Oz the page's program
-# is 13 % smaller than at -O2, and its prompt comes 0.4 to 0.6 ms sooner.
+# Compiled for size, a release too: Node.js and the browsers compile the
+# program each time it starts, a function as it is first called.  At -Oz
+# the page's program is 13 % smaller than at -O2, and its prompt comes 0.4
+# to 0.6 ms sooner.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "Flags for Release builds")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Oz -g -DNDEBUG" CACHE STRING "Flags for RelWithDebInfo builds")
 
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
