@@ -25,7 +25,7 @@ NODE, NPM, LOCATIONS, SOURCE = sys.argv[1:5]
 COMMAND = [NODE, os.path.join(NPM, "star-matrix.mjs")]
 # The tests' runner, which gives the module's path as argv[0] (as wasmtime
 # does), with a standard output that takes no byte of any write.
-TAKES_NOTHING = [NODE, os.path.join(SOURCE, "web/wasi-test-run.mjs"), "--stdout-takes-nothing",
+TAKES_NOTHING = [NODE, os.path.join(SOURCE, "cmake/wasi-test-run.mjs"), "--stdout-takes-nothing",
                  os.path.join(NPM, "star-matrix.wasm")]
 PROMPT = b"Zadej rozmer matice: "
 EXPECTED = subprocess.run([os.path.join(SOURCE, "tools/verify/expected-dialogue")],

@@ -32,4 +32,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # the runner also gives the tests' fake system its way to end a run.
 find_program(STAR_MATRIX_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STAR_MATRIX_NODE}
-    ${CMAKE_CURRENT_LIST_DIR}/../web/wasi-test-run.mjs)
+    ${CMAKE_CURRENT_LIST_DIR}/wasi-test-run.mjs)

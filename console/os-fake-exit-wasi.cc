@@ -4,7 +4,7 @@
 // The fake's OsExit on WebAssembly, where this toolchain has no exceptions:
 // the test runner's JavaScript calls the body inside a try block and throws
 // from OsExit, which leaves every WebAssembly frame between the two; it puts
-// the stack pointer back and returns the status (web/wasi-test-run.mjs).
+// the stack pointer back and returns the status (cmake/wasi-test-run.mjs).
 
 #include "console/os-fake.h"
 

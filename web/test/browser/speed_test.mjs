@@ -24,7 +24,7 @@
 // arms, set where it falls, and with it a ratio that ranged 1.19 to 1.52
 // for the same page.
 //
-//   node page-speed_test.mjs PAGE.html [RUNS]
+//   node speed_test.mjs PAGE.html [RUNS]
 //
 // Prints the medians of RUNS runs of each (31 unless told) with their
 // quartiles and extremes, in rounds of both figures, and fails when no
@@ -38,13 +38,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
-import puppeteer from 'puppeteer-core';
-import { PROMPT, star } from './expected-screen.mjs';
+import { PROMPT, star } from '../support/expected-screen.mjs';
+import { PATIENCE } from '../support/patience.mjs';
+import { launchChromium } from '../support/puppeteer-driver.mjs';
 
 const [file, runs = '31'] = process.argv.slice(2);
 const RUNS = Number(runs);
 const GOAL = 1.5;
-const PATIENCE = 60000;
 const FRAME = 1000 / 60;
 const VIEWPORT = { width: 1280, height: 800 };
 const log = (text) => console.log(`page-speed_test: ${text}`);
@@ -94,13 +94,7 @@ function stopwatch(prompt) {
   };
 }
 
-const browser = await puppeteer.launch({
-  browser: 'chrome',
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 const folder = mkdtempSync(join(tmpdir(), 'star-matrix-speed-'));
 
 async function open(url) {

@@ -12,7 +12,7 @@
 // pointer in linear memory is put back, as no frame could.
 // --stdout-takes-nothing makes every write to standard output succeed
 // without taking a byte, as a broken host might.
-import { run } from './wasi-node.mjs';
+import { run } from '../web/npm/wasi-node.mjs';
 
 class FakeExit {
   constructor(status) {

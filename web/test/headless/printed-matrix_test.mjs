@@ -10,11 +10,11 @@ import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readPrintedMatrix } from './printed-matrix.js';
+import { readPrintedMatrix } from '../../page/headless/printed-matrix.js';
 
 
 // What the program writes for the answers given (tools/verify/expected-dialogue).
-const output = (...size) => execFileSync(fileURLToPath(new URL('../tools/verify/expected-dialogue', import.meta.url)), size)
+const output = (...size) => execFileSync(fileURLToPath(new URL('../../../tools/verify/expected-dialogue', import.meta.url)), size)
   .toString('latin1');
 // The star as the test sees it: a one where a cell is on a diagonal, the
 // middle row or the middle column.

@@ -10,7 +10,7 @@ export const PROMPT = 'Zadej rozmer matice: ';
 // Written to a file, the prompts run into the heading, as nothing typed is
 // echoed there; the printout follows, each line ended by CR LF.
 function dialogue(prompts, ...size) {
-  const [first, ...rest] = execFileSync(fileURLToPath(new URL('../tools/verify/expected-dialogue', import.meta.url)), size)
+  const [first, ...rest] = execFileSync(fileURLToPath(new URL('../../../tools/verify/expected-dialogue', import.meta.url)), size)
     .toString('latin1').split('\r\n');
   if (!first.startsWith(PROMPT.repeat(prompts)) || rest.at(-1) !== '') throw new Error(`unexpected dialogue: ${first}`);
   return [first.slice(prompts * PROMPT.length), ...rest.slice(0, -1)];

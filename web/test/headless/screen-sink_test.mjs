@@ -8,7 +8,7 @@
 //   node --test screen-sink_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { ScreenSink } from './screen-sink.js';
+import { ScreenSink } from '../../page/headless/screen-sink.js';
 
 const [STDOUT, STDERR] = [1, 2];
 

@@ -16,18 +16,19 @@
 //
 // The page is one file: this script and the program, in base64 in the data
 // block #program, are in it, so nothing is fetched.
-import { placeManifest, registerWorker } from './app.js';
-import { fromBase64 } from './base64.js';
-import { attachField } from './field.js';
-import { LineDiscipline } from './line-discipline.js';
-import { Picture } from './picture.js';
-import { readPrintedMatrix } from './printed-matrix.js';
-import { reveal } from './reveal.js';
-import { saveText } from './save.js';
-import { Screen } from './screen.js';
-import { ScreenSink } from './screen-sink.js';
-import { runProgram } from './wasi-host.js';
-import { chooseWords, showWords } from './words.js';
+import { placeManifest, registerWorker } from './view/app.js';
+import { fromBase64 } from './headless/base64.js';
+import { attachField } from './view/field.js';
+import { LineDiscipline } from './headless/line-discipline.js';
+import { Picture } from './view/picture.js';
+import { readPrintedMatrix } from './headless/printed-matrix.js';
+import { reveal } from './view/reveal.js';
+import { saveText } from './view/save.js';
+import { Screen } from './view/screen.js';
+import { ScreenSink } from './headless/screen-sink.js';
+import { runProgram } from './headless/wasi-host.js';
+import { chooseWords } from './headless/words.js';
+import { showWords } from './view/show-words.js';
 
 // Runs the program to its first prompt before it returns.  It is compiled
 // here, not on another thread, so that the frame the page waits for is the

@@ -16,7 +16,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { LineDiscipline } from './line-discipline.js';
+import { LineDiscipline } from '../../page/headless/line-discipline.js';
 
 
 // A discipline with what it echoed and a read of a given size.

@@ -19,7 +19,7 @@
 // each change costs the prompt time.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { WORDS } from './words.js';
+import { WORDS } from '../page/headless/words.js';
 
 const [template, program, output, ...rest] = process.argv.slice(2);
 const groups = {};

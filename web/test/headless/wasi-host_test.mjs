@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { runProgram } from './wasi-host.js';
+import { runProgram } from '../../page/headless/wasi-host.js';
 
 process.removeAllListeners('warning');
 const { WASI } = await import('node:wasi');
@@ -24,7 +24,7 @@ const { WASI } = await import('node:wasi');
 const module = await WebAssembly.compile(readFileSync(process.env.STAR_MATRIX_PAGE_WASM));
 const PROMPT = 'Zadej rozmer matice: ';
 const REPORT = /^Exception EInOutError in module star-matrix at [0-9A-F]{8}\.\r\n.+\r\n\r\n$/;
-const expected = (...size) => execFileSync(fileURLToPath(new URL('../tools/verify/expected-dialogue', import.meta.url)), size)
+const expected = (...size) => execFileSync(fileURLToPath(new URL('../../../tools/verify/expected-dialogue', import.meta.url)), size)
   .toString('latin1');
 
 // Standard input as a terminal hands it over: the bytes a line at a time
