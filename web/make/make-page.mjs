@@ -9,9 +9,11 @@
 // style sheet apply, by their hashes.
 //
 //   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --script BUNDLE.js
-//        --notices NOTICE... --icons PURPOSE=ICON.png...
+//        --modules NAME=MODULE.wasm... --notices NOTICE... --icons PURPOSE=ICON.png...
 //
-// The script goes where the template says @SCRIPT@.  NOTICES are the
+// The script goes where the template says @SCRIPT@, the program where it
+// says @PROGRAM@, and each of the host's MODULES, in base64 as the program,
+// where it says @NAME@, in capitals with _ for -.  NOTICES are the
 // program's licence and notices.  An icon's PURPOSE is the manifest's (any,
 // maskable), or apple for iOS's home screen.  Each element of the
 // template that data-words names is empty there, and gets its English
@@ -28,7 +30,7 @@ for (let group = null, i = 0; i < rest.length; ++i) {
   else if (group) groups[group].push(rest[i]);
   else throw new Error(`make-page.mjs: ${rest[i]} is in no group`);
 }
-const { script: [bundle] = [], notices = [], icons = [] } = groups;
+const { script: [bundle] = [], modules = [], notices = [], icons = [] } = groups;
 if (!bundle) throw new Error('make-page.mjs: no --script');
 const read = (file) => readFileSync(file, 'utf8');
 
@@ -66,9 +68,14 @@ const manifest = {
   icons: images.filter((image) => image !== apple),
 };
 
+const base64 = (file) => readFileSync(file).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd();
 const parts = {
   SCRIPT: code,
-  PROGRAM: readFileSync(program).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd(),
+  PROGRAM: base64(program),
+  ...Object.fromEntries(modules.map((argument) => {
+    const [name, file] = argument.split('=');
+    return [name.toUpperCase().replace(/-/g, '_'), base64(file)];
+  })),
   NOTICES: html(notices.map(read).join('\n\n')),
   MANIFEST: inline(JSON.stringify(manifest).replace(/[^\0-\x7f]/g,
     (unit) => `\\u${unit.charCodeAt(0).toString(16).padStart(4, '0')}`), 'the manifest'),

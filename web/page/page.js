@@ -15,7 +15,8 @@
 // too wide for the screen is seen whole.
 //
 // The page is one file: this script and the program, in base64 in the data
-// block #program, are in it, so nothing is fetched.
+// block #program, are in it, with the two small modules of the terminal's
+// output (#write-forward, #write-queue), so nothing is fetched.
 import { placeManifest, registerWorker } from './view/app.js';
 import { fromBase64 } from './headless/base64.js';
 import { attachField } from './view/field.js';
@@ -34,7 +35,8 @@ import { showWords } from './view/show-words.js';
 // here, not on another thread, so that the frame the page waits for is the
 // one with the prompt in it.
 function startPage() {
-  const module = new WebAssembly.Module(fromBase64(document.getElementById('program').textContent.trim()));
+  const compiled = (id) => new WebAssembly.Module(fromBase64(document.getElementById(id).textContent.trim()));
+  const modules = { program: compiled('program'), writeForward: compiled('write-forward'), writeQueue: compiled('write-queue') };
   const form = document.getElementById('terminal');
   const screenElement = document.getElementById('screen');
   const field = document.getElementById('line');
@@ -72,9 +74,9 @@ function startPage() {
     field.value = '';
     discipline.reset();
     field.disabled = endInput.disabled = false;
-    const running = runProgram(module, discipline, new ScreenSink(screen, {
+    const running = runProgram(modules, discipline, new ScreenSink(screen, {
       printed(output) {
-        if (picture.svg) return;
+        if (picture.shown) return;
         const matrix = readPrintedMatrix(output);
         if (matrix) picture.show(matrix);
       },
@@ -99,14 +101,15 @@ function startPage() {
   });
   // At the start the caret waits for the frame that shows the prompt, which
   // it is not needed for: a focus before that frame took 2 to 4 ms of it.
-  // A key pressed before then goes to the field all the same.  So does the
+  // A key pressed before then goes to the field all the same.  So do the
   // picture's watch of its room, whose first report in that frame took
-  // 0.5 ms.
+  // 0.5 ms, and its elements.
   addEventListener('keydown', focusField, { capture: true, once: true });
   runOnce(() => requestAnimationFrame(() => setTimeout(() => {
     removeEventListener('keydown', focusField, { capture: true });
     focusField();
     picture.watchRoom();
+    picture.make();
   }))).catch(fail);
 }
 

@@ -11,22 +11,24 @@
 // rewound into the same call, which then returns it.  That needs only
 // WebAssembly itself, in every browser and in Node.js.
 //
-//   runProgram(module, source, sink) resolves to the program's exit status;
+//   runProgram(modules, source, sink) resolves to the program's exit status;
 //   it runs the program up to its first wait for a line before it returns.
 //
-// module: the compiled program, with asyncify's exports and fd_read the
-//   import that may unwind.
+// modules: { program, writeForward, writeQueue }, compiled: the program,
+//   with asyncify's exports and fd_read the import that may unwind, and the
+//   two modules of the terminal's output (write-forward.wat,
+//   write-queue.wat), through which the program's writes go.
 // source: standard input, as the line discipline gives it.  canRead() says
 //   whether a read can be answered now; readInto(buffers) fills those
 //   Uint8Arrays from what is ready and returns how many bytes it put in, 0
 //   at the end of input; nextRead() resolves once something is ready.
-// sink: standard output and error.  write(fd, bytes, start, end) takes each
-//   buffer the program writes to descriptor 1 or 2, bytes[start, end) of a
-//   view of the program's memory that holds only during the call (a view a
-//   write would cost more than the few bytes of a cell it carries);
-//   stopped(waiting) follows the writes each time the program stops,
-//   waiting true when it waits for a line and false when it has ended, or
-//   trapped: then the promise rejects with what it threw.
+// sink: standard output and error.  write(screen, output) takes what the
+//   program wrote since the last call, each stop or more often: screen the
+//   bytes written to descriptors 1 and 2 in order, output those written to
+//   1 alone, each a view of the program's memory that holds only during
+//   the call; stopped(waiting) follows the writes each time the program
+//   stops, waiting true when it waits for a line and false when it has
+//   ended, or trapped: then the promise rejects with what it threw.
 
 const WASI_BADF = 8;
 const WASI_NOSYS = 52;
@@ -37,6 +39,10 @@ const WASM_PAGE = 65536;
 const STDIN = 0;
 const STDOUT = 1;
 const STDERR = 2;
+// The screen's queue and the output's, each half a page: more than all a
+// run of the largest matrix writes at once.
+const QUEUE_ROOM = WASM_PAGE / 2;
+const NOTHING = new Uint8Array(0);
 
 class Exit {
   constructor(status) {
@@ -44,7 +50,7 @@ class Exit {
   }
 }
 
-export async function runProgram(module, source, sink) {
+export async function runProgram({ program, writeForward, writeQueue }, source, sink) {
   let instance;
   // Views of the program's memory, made again only when it grows, which
   // detaches the buffer they view and so leaves them empty.
@@ -105,20 +111,6 @@ export async function runProgram(module, source, sink) {
       memory().setUint32(read, source.readInto(buffers(iovs, count)), true);
       return 0;
     },
-    fd_write(fd, iovs, count, written) {
-      if (fd !== STDOUT && fd !== STDERR) return WASI_BADF;
-      const iovecs = memory();
-      const all = memoryBytes;
-      let total = 0;
-      for (let i = 0; i < count; ++i) {
-        const base = iovecs.getUint32(iovs + 8 * i, true);
-        const length = iovecs.getUint32(iovs + 8 * i + 4, true);
-        sink.write(fd, all, base, base + length);
-        total += length;
-      }
-      iovecs.setUint32(written, total, true);
-      return 0;
-    },
     poll_oneoff() {
       return WASI_NOSYS;  // reads never say EAGAIN here, so nothing waits in poll
     },
@@ -129,21 +121,43 @@ export async function runProgram(module, source, sink) {
 
   // Made at once, so that the program runs to its first wait within this
   // call.
-  instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi });
+  const forward = new WebAssembly.Instance(writeForward);
+  instance = new WebAssembly.Instance(program,
+    { wasi_snapshot_preview1: { ...wasi, fd_write: forward.exports.fd_write } });
   const { exports } = instance;
   // Asyncify keeps the unwound stack in a page of its own past the program's
   // memory: its first two words are where the saved stack starts and ends.
-  unwindData = exports.memory.grow(1) * WASM_PAGE;
+  // The write queue has the page after it.
+  unwindData = exports.memory.grow(2) * WASM_PAGE;
   memory().setUint32(unwindData, unwindData + 8, true);
   memory().setUint32(unwindData + 4, unwindData + WASM_PAGE, true);
+  const queue = new WebAssembly.Instance(writeQueue, { host: { memory: exports.memory, spill } }).exports;
+  queue.place(unwindData + WASM_PAGE, QUEUE_ROOM);
+  forward.exports.table.set(0, queue.fd_write);
+  // What is queued goes to the sink as the program stops, and before a
+  // write that does not fit, which follows it there.
+  function take() {
+    if (queue.screenLength() === 0) return;
+    const all = bytes();
+    sink.write(all.subarray(queue.screen(), queue.screen() + queue.screenLength()),
+      all.subarray(queue.output(), queue.output() + queue.outputLength()));
+    queue.empty();
+  }
+  function spill(fd, base, length) {
+    take();
+    const written = bytes().subarray(base, base + length);
+    sink.write(written, fd === STDOUT ? written : NOTHING);
+  }
   for (;;) {
     try {
       exports._start();
     } catch (error) {
+      take();
       sink.stopped(false);
       if (error instanceof Exit) return error.status;
       throw error;
     }
+    take();
     if (exports.asyncify_get_state() !== ASYNCIFY_UNWINDING) {
       sink.stopped(false);
       return 0;

@@ -15,6 +15,9 @@ export class Picture {
     this.caption = caption;
     this.captionOf = captionOf;
     this.svg = null;
+    this.zeros = null;
+    this.ones = null;
+    this.shown = false;
     this.size = 0;
     this.cell = 0;
     this.room = 0;
@@ -41,42 +44,40 @@ export class Picture {
     addEventListener('resize', () => this.fit());
   }
 
-  // Draws the matrix { size, cells } that readPrintedMatrix gives.
-  show({ size, cells }) {
+  // Makes the picture's elements, which each matrix drawn then uses.  The
+  // first SVG elements of a page took 1.8 ms to make, more than all else
+  // the picture asks of the page's script: the page makes them once the
+  // prompt is shown, not after Enter.
+  make() {
+    if (this.svg) return;
+    this.svg = document.createElementNS(SVG, 'svg');
+    this.svg.setAttribute('role', 'img');
+    this.svg.setAttribute('aria-labelledby', this.caption.id);
+    this.zeros = this.svg.appendChild(document.createElementNS(SVG, 'rect'));
+    this.zeros.setAttribute('class', 'zeros');
+    this.ones = this.svg.appendChild(document.createElementNS(SVG, 'path'));
+    this.ones.setAttribute('class', 'ones');
+  }
+
+  // Draws the matrix { size, runs } that readPrintedMatrix gives.
+  show({ size, runs }) {
     this.watchRoom();
+    this.make();
     // Drawn before the first report, as by input typed ahead of it, the
     // picture is sized by the width read here, as the report gives it.
     if (this.room === 0) this.room = parseFloat(getComputedStyle(this.figure.parentElement).width);
-    const svg = document.createElementNS(SVG, 'svg');
-    svg.setAttribute('viewBox', `0 0 ${size} ${size}`);
-    svg.setAttribute('role', 'img');
-    svg.setAttribute('aria-labelledby', this.caption.id);
-    const zeros = svg.appendChild(document.createElementNS(SVG, 'rect'));
-    zeros.setAttribute('class', 'zeros');
-    zeros.setAttribute('width', size);
-    zeros.setAttribute('height', size);
-    // Each run of ones in a row is one rectangle of the path.
+    this.svg.setAttribute('viewBox', `0 0 ${size} ${size}`);
+    this.zeros.setAttribute('width', size);
+    this.zeros.setAttribute('height', size);
+    // Each run of ones is one rectangle of the path.
     let path = '';
-    for (let row = 0; row < size; ++row) {
-      for (let column = 0; column < size;) {
-        if (!cells[row * size + column]) {
-          ++column;
-          continue;
-        }
-        const first = column;
-        while (column < size && cells[row * size + column]) ++column;
-        path += `M${first} ${row}h${column - first}v1h${first - column}z`;
-      }
-    }
-    const ones = svg.appendChild(document.createElementNS(SVG, 'path'));
-    ones.setAttribute('class', 'ones');
-    ones.setAttribute('d', path);
-    this.clear();
-    this.svg = svg;
+    for (const { row, first, length } of runs) path += `M${first} ${row}h${length}v1h${-length}z`;
+    this.ones.setAttribute('d', path);
+    this.shown = true;
     this.size = size;
     this.cell = 0;
     this.caption.textContent = this.captionOf(size);
-    this.figure.prepend(svg);
+    this.figure.prepend(this.svg);
     this.figure.hidden = false;
     this.fit();
   }
@@ -84,7 +85,7 @@ export class Picture {
   // Sizes the picture to the room there is, once that is known.  A size
   // set again, even the same, would lay the page out again.
   fit() {
-    if (!this.svg || this.room === 0) return;
+    if (!this.shown || this.room === 0) return;
     const ratio = devicePixelRatio;
     const room = Math.min(this.room, PICTURE_WIDTH);
     const cell = Math.max(1, Math.min(Math.floor(PICTURE_CELL * ratio), Math.floor((room * ratio) / this.size))) / ratio;
@@ -96,7 +97,7 @@ export class Picture {
 
   clear() {
     this.svg?.remove();
-    this.svg = null;
+    this.shown = false;
     this.figure.hidden = true;
   }
 }

@@ -45,7 +45,8 @@ export class Screen {
   }
 
   write(text) {
-    if (text.includes('\r')) text = text.replace(/\r/g, '');
+    // Not a regular expression: a page's first took 0.6 ms to set up.
+    text = text.replaceAll('\r', '');
     let start = 0;
     let widest = this.columns;
     for (let end; (end = text.indexOf('\n', start)) !== -1; start = end + 1) {

@@ -40,7 +40,7 @@ for (const [where, viewport, media, engines] of WINDOWS) {
       assert.ok(box.page <= box.width, `the page scrolls sideways with the picture of ${size} × ${size}`);
       const { png, area } = await run.shot(picture);
       const cell = checkStarPicture(png, size, area);
-      assert.equal(await run.text(`#${box.name}`), `Picture of the printed ${size} × ${size} matrix`);
+      assert.equal(await run.text(`#${box.name}`), `The printed ${size} × ${size} matrix`);
       return cell;
     };
     const noPicture = () => run.evaluate(() => {

@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: MIT
 
 // The page's speed by its own clock, in Debian's Chromium, headless, in a
-// window of 1280 × 800, the page opened from the disk.  Two figures, each
+// window of 1280 × 800, the page opened from the disk.  Three figures, each
 // beside a floor measured the same way in the same browser, alternating
 // with the page:
 //
 // - the start of the load to the prompt on screen, beside a page that holds
 //   only the prompt's text in the screen's font;
-// - Enter to the 99 × 99 star and its picture on screen, beside the same
-//   101 lines put into the screen at once by the Enter key's handler.
+// - Enter to the 99 × 99 star and its picture on screen in a fresh tab, the
+//   first run of the page's code, beside the same 101 lines put into the
+//   screen at once by the Enter key's handler in a fresh tab of the page;
+// - the same after Run again, the page's code warm, beside those lines put
+//   in the same way in the same tab.
 //
 // "On screen" is the first frame drawn after it is in the page: the frame
 // whose animation callback first finds it there, drawn before a task that
@@ -27,12 +30,11 @@
 //   node speed_test.mjs PAGE.html [RUNS]
 //
 // Prints the medians of RUNS runs of each (31 unless told) with their
-// quartiles and extremes, in rounds of both figures, and fails when no
-// round of three gives a figure within 1.5 times its floor: one round may
-// lose to the machine's other work, which delays a frame by as much as
-// the page takes.  Here the star is 0.95 to 1.2 times its floor and the
-// prompt 1.4 to 1.5 (1.25 to 1.5 on two cores); the page with its star's
-// picture drawn a frame late (1.9 to 2.2 times) fails.
+// quartiles and extremes, in rounds of all three figures, and fails when
+// no round of three gives a figure within 1.5 times its floor: one round
+// may lose to the machine's other work, which delays a frame by as much as
+// the page takes.  The page with its star's picture drawn a frame late
+// (1.9 to 2.2 times) fails.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -122,56 +124,76 @@ function report(what, page, floor) {
   return ratio;
 }
 
+const lines = [`${PROMPT}99`, ...star(99)];
+const screenIs = (frame, expected) => frame.waitForFunction((expected) => JSON.stringify(window.starMatrix?.screen()) === expected,
+  { timeout: PATIENCE }, JSON.stringify(expected));
+
+// The time from Enter after 99 to the star on screen in the tab, which
+// shows the prompt: the page's, or with floor, the floor's lines put in by
+// the key's handler.
+async function timeStar(tab, { floor = false } = {}) {
+  const frame = tab.mainFrame();
+  await frame.focus('#line');
+  await tab.keyboard.type('99');
+  await frame.evaluate((last, floorLines) => {
+    window.measured = window.stopwatch.enterToShown(last, !floorLines, floorLines);
+  }, lines.at(-1), floor ? lines : null);
+  // Each Enter comes at a random point of a frame's interval.
+  await new Promise((resolve) => setTimeout(resolve, Math.random() * FRAME));
+  await tab.keyboard.press('Enter');
+  const time = await frame.evaluate(() => window.measured);
+  if (!floor) assert.deepEqual(await frame.evaluate(() => window.starMatrix.screen()), lines);
+  return time;
+}
+
 async function round(pageUrl, floorUrl) {
-  // The load, in a new tab each time.
+  // The load and the first star, in a new tab each time.
   const loads = { page: [], floor: [] };
+  const firstStars = { page: [], floor: [] };
   for (let i = 0; i < RUNS; ++i) {
-    for (const [arm, url] of [['page', pageUrl], ['floor', floorUrl]]) {
-      const { tab, errors } = await open(url);
-      loads[arm].push(await tab.evaluate(() => window.promptShown));
+    for (const arm of ['page', 'prompt floor', 'star floor']) {
+      const { tab, errors } = await open(arm === 'prompt floor' ? floorUrl : pageUrl);
+      const shown = await tab.evaluate(() => window.promptShown);
+      if (arm === 'prompt floor') {
+        loads.floor.push(shown);
+      } else {
+        if (arm === 'page') loads.page.push(shown);
+        await screenIs(tab.mainFrame(), [PROMPT]);
+        firstStars[arm === 'page' ? 'page' : 'floor'].push(await timeStar(tab, { floor: arm === 'star floor' }));
+      }
       assert.deepEqual(errors, []);
       await tab.close();
     }
   }
 
-  // The star, runs of the page and of the floor in turn in one tab.
+  // The star after Run again: the tab's first run, untimed, then runs of
+  // the page and of the floor in turn in that tab.
   const { tab, errors } = await open(pageUrl);
   const frame = tab.mainFrame();
-  const lines = [`${PROMPT}99`, ...star(99)];
-  const waitFor = (condition, ...values) => frame.waitForFunction(condition, { timeout: PATIENCE }, ...values);
-  const screenIs = (expected) => waitFor((expected) => JSON.stringify(window.starMatrix?.screen()) === expected,
-    JSON.stringify(expected));
   const stars = { page: [], floor: [] };
-  await screenIs([PROMPT]);
-  const enterAtRandom = async () => {
-    await new Promise((resolve) => setTimeout(resolve, Math.random() * FRAME));
+  const runAgain = async (runs) => {
     await tab.keyboard.press('Enter');
-  };
-  for (let i = 0; i < RUNS; ++i) {
-    await frame.focus('#line');
-    await tab.keyboard.type('99');
-    await frame.evaluate((last) => { window.measured = window.stopwatch.enterToShown(last, true); }, lines.at(-1));
-    await enterAtRandom();
-    stars.page.push(await frame.evaluate(() => window.measured));
-    assert.deepEqual(await frame.evaluate(() => window.starMatrix.screen()), lines);
-    await tab.keyboard.press('Enter');
-    await waitFor((count) => window.starMatrix.statuses.length === count, i + 1);
+    await frame.waitForFunction((count) => window.starMatrix.statuses.length === count, { timeout: PATIENCE }, runs);
     await frame.click('#again');
-    await screenIs([PROMPT]);
-
-    await frame.focus('#line');
-    await tab.keyboard.type('99');
-    await frame.evaluate((lines) => { window.measured = window.stopwatch.enterToShown(lines.at(-1), false, lines); }, lines);
-    await enterAtRandom();
-    stars.floor.push(await frame.evaluate(() => window.measured));
+    await screenIs(frame, [PROMPT]);
+  };
+  await screenIs(frame, [PROMPT]);
+  await timeStar(tab);
+  await runAgain(1);
+  for (let i = 0; i < RUNS; ++i) {
+    stars.page.push(await timeStar(tab));
+    await runAgain(i + 2);
+    stars.floor.push(await timeStar(tab, { floor: true }));
     await frame.evaluate((count) => window.stopwatch.clearFloor(count), lines.length);
-    await screenIs([PROMPT]);
+    await screenIs(frame, [PROMPT]);
   }
   assert.deepEqual(errors, []);
   await tab.close();
   return {
     prompt: report('the start of the load to the prompt on screen', loads.page, loads.floor),
-    star: report('Enter to the 99 × 99 star and its picture on screen', stars.page, stars.floor),
+    first: report('Enter to the 99 × 99 star and its picture on screen, a fresh tab\'s first run', firstStars.page,
+      firstStars.floor),
+    again: report('Enter to the 99 × 99 star and its picture on screen, after Run again', stars.page, stars.floor),
   };
 }
 
@@ -183,14 +205,14 @@ try {
   const floorUrl = pathToFileURL(floorFile).href;
   const rounds = [];
   const held = (figure) => rounds.some((ratios) => ratios[figure] <= GOAL);
-  const figures = ['prompt', 'star'];
-  while (rounds.length < 3 && !figures.every(held)) rounds.push(await round(pageUrl, floorUrl));
+  const figures = { prompt: 'the prompt', first: 'the first star', again: 'the star after Run again' };
+  while (rounds.length < 3 && !Object.keys(figures).every(held)) rounds.push(await round(pageUrl, floorUrl));
   const ratios = (figure) => rounds.map((ratios) => ratios[figure].toFixed(2)).join(', ');
-  for (const figure of figures) {
-    log(`the ${figure} within ${GOAL} times its floor in a round: ${held(figure) ? 'yes' : 'no'} (${ratios(figure)})`);
+  for (const [figure, name] of Object.entries(figures)) {
+    log(`${name} within ${GOAL} times its floor in a round: ${held(figure) ? 'yes' : 'no'} (${ratios(figure)})`);
   }
-  for (const figure of figures) {
-    assert.ok(held(figure), `the ${figure} took ${ratios(figure)} times its floor, never within ${GOAL}`);
+  for (const [figure, name] of Object.entries(figures)) {
+    assert.ok(held(figure), `${name} took ${ratios(figure)} times its floor, never within ${GOAL}`);
   }
   log('passed');
 } finally {

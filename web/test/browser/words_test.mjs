@@ -19,7 +19,7 @@ pageTest('Czech words, the picture\'s caption too, for a browser that asks for C
     await run.type('1');
     await run.press('Enter');
     await run.waitFor(() => document.querySelector('#picture:not([hidden]) svg') !== null);
-    assert.equal(await run.text('#picture figcaption'), 'Obrázek vypsané matice 1 × 1');
+    assert.equal(await run.text('#picture figcaption'), 'Vypsaná matice 1 × 1');
   });
 
 // Without JavaScript the page says what it needs, in both languages, and

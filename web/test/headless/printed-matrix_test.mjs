@@ -25,9 +25,22 @@ function star(size) {
     return Number(row === column || row + column === size - 1 || row === middle || column === middle);
   });
 }
+// The cells of what was read, from its runs of ones: each a run of one
+// row, and the runs of a row in order, apart.
 const read = (text) => {
   const matrix = readPrintedMatrix(text);
-  return matrix && { size: matrix.size, cells: [...matrix.cells] };
+  if (!matrix) return matrix;
+  const { size, runs } = matrix;
+  const cells = Array(size * size).fill(0);
+  let last = { row: -1, first: 0, length: 0 };
+  for (const run of runs) {
+    const { row, first, length } = run;
+    assert.ok(length >= 1 && first >= 0 && first + length <= size, JSON.stringify(run));
+    assert.ok(row > last.row || (row === last.row && first > last.first + last.length), JSON.stringify([last, run]));
+    cells.fill(1, row * size + first, row * size + first + length);
+    last = run;
+  }
+  return { size, cells };
 };
 
 test('every size from 1 to 99 is read as the star printed, after one prompt or two', () => {
@@ -57,6 +70,7 @@ test('text that is not a square of printed zeros and ones is no matrix', () => {
     ['a row longer than the first', rows('  1  1', '  1  1  1')],
     ['a blank after the last digit', rows('  1 ')],
     ['a row ended by LF alone', 'Tisk matice\r\n  1\n'],
+    ['a row ended twice, the next one short', rows('  1  1  1\r\n', '  1  1  1')],
     ['too few rows', rows('  1  1  1', '  1  1  1')],
   ]) assert.equal(read(text), null, what);
 });

@@ -1,20 +1,19 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-// The screen's sink: the screen gets standard output and error as written,
-// in order, once a stop; the reading of the printed matrix gets standard
-// output alone, across stops, whole characters only.
+// The screen's sink: the screen gets what the host hands over as written,
+// and the reading of the printed matrix gets standard output alone, across
+// stops, told once a stop; both whole characters only.
 //
 //   node --test screen-sink_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { ScreenSink } from '../../page/headless/screen-sink.js';
 
-const [STDOUT, STDERR] = [1, 2];
-
-// Runs stops, each a list of [fd, text] writes made from one buffer as the
-// host's are, with a place before and after that is not theirs; gives what
-// the screen got at each stop and the output printed() saw at each.
+// Runs stops, each a list of the host's writes to the sink, [screen,
+// output] texts put in a memory with a place before and after that is not
+// theirs; gives what the screen got, the output printed() saw at each stop
+// and how often waiting() was told.
 function run(stops) {
   const screen = [];
   const printed = [];
@@ -24,54 +23,39 @@ function run(stops) {
     waiting: () => ++waits,
   });
   const memory = new Uint8Array(1 << 16);
+  const place = (text, at) => {
+    const bytes = Buffer.from(text, 'utf8');
+    memory.set(bytes, at);
+    return memory.subarray(at, at + bytes.length);
+  };
   for (const writes of stops) {
-    for (const [fd, text] of writes) {
-      const bytes = Buffer.from(text, 'utf8');
+    for (const [forScreen, forOutput] of writes) {
       memory.fill(0x58);
-      memory.set(bytes, 100);
-      sink.write(fd, memory, 100, 100 + bytes.length);
+      sink.write(place(forScreen, 100), place(forOutput, 32768));
     }
     sink.stopped(true);
   }
   return { screen, printed, waits };
 }
 
-test('standard output alone goes to the screen and the output alike', () => {
-  const cells = Array.from({ length: 2000 }, (_, i) => [STDOUT, i % 50 === 49 ? '  1\r\n' : '  0']);
-  const text = cells.map(([, t]) => t).join('');
-  assert.deepEqual(run([[[STDOUT, 'Tisk matice\r\n'], ...cells]]),
-    { screen: [`Tisk matice\r\n${text}`], printed: [`Tisk matice\r\n${text}`], waits: 1 });
+test('the screen gets each write, and printed() all the output so far once a stop', () => {
+  const cells = Array.from({ length: 2000 }, (_, i) => (i % 50 === 49 ? '  1\r\n' : '  0')).join('');
+  assert.deepEqual(run([[[`Tisk matice\r\n${cells}`, `Tisk matice\r\n${cells}`]]]),
+    { screen: [`Tisk matice\r\n${cells}`], printed: [`Tisk matice\r\n${cells}`], waits: 1 });
+  assert.deepEqual(run([[['aE1', 'a'], ['bE2', 'b']], [['c', 'c']], [['F', '']]]),
+    { screen: ['aE1', 'bE2', 'c', 'F'], printed: ['ab', 'abc', 'abc'], waits: 3 });
 });
 
-test('standard error is on the screen where it was written, and never in the output', () => {
-  const cases = [
-    { stops: [[[STDERR, 'E1\r\n'], [STDOUT, 'a'], [STDOUT, 'b']]], screen: ['E1\r\nab'], printed: ['ab'] },
-    { stops: [[[STDOUT, 'a'], [STDERR, 'E1'], [STDOUT, 'b'], [STDERR, 'E2'], [STDOUT, 'c']]],
-      screen: ['aE1bE2c'], printed: ['abc'] },
-    // A stop after one with standard error holds only its own writes.
-    { stops: [[[STDOUT, 'a'], [STDERR, 'E']], [[STDOUT, 'b']], [[STDOUT, 'c'], [STDERR, 'F']]],
-      screen: ['aE', 'b', 'cF'], printed: ['a', 'ab', 'abc'] },
-    { stops: [[[STDERR, 'only']]], screen: ['only'], printed: [''] },
-  ];
-  for (const { stops, screen, printed } of cases) {
-    assert.deepEqual(run(stops), { screen, printed, waits: stops.length }, JSON.stringify(stops));
+test('a character split between writes is shown whole, once', () => {
+  const got = { screen: [], printed: [] };
+  const sink = new ScreenSink({ write: (text) => got.screen.push(text) },
+    { printed: (output) => got.printed.push(output), waiting() {} });
+  const bytes = Buffer.from('ř€');
+  for (const [start, end] of [[0, 1], [1, 3], [3, 5]]) {
+    sink.write(bytes.subarray(start, end), bytes.subarray(start, end));
+    sink.stopped(true);
   }
-});
-
-test('a character split between stops is shown whole, once', () => {
-  const sink = (fd) => {
-    const got = { screen: [], printed: [] };
-    const sink = new ScreenSink({ write: (text) => got.screen.push(text) },
-      { printed: (output) => got.printed.push(output), waiting() {} });
-    const bytes = Buffer.from('ř€');
-    for (const [start, end] of [[0, 1], [1, 3], [3, 5]]) {
-      sink.write(fd, bytes, start, end);
-      sink.stopped(true);
-    }
-    return got;
-  };
-  assert.deepEqual(sink(STDOUT), { screen: ['', 'ř', '€'], printed: ['', 'ř', 'ř€'] });
-  assert.deepEqual(sink(STDERR), { screen: ['', 'ř', '€'], printed: ['', '', ''] });
+  assert.deepEqual(got, { screen: ['', 'ř', '€'], printed: ['', 'ř', 'ř€'] });
 });
 
 test('nothing written, nothing told', () => {
