@@ -147,19 +147,24 @@ async function timeStar(tab, { floor = false } = {}) {
 }
 
 async function round(pageUrl, floorUrl) {
-  // The load and the first star, in a new tab each time.
+  // The load and the first star, in a new tab each time: the page's tab
+  // gives both, the prompt's floor the load's and the star's floor, a tab
+  // of the page, the first star's.
   const loads = { page: [], floor: [] };
   const firstStars = { page: [], floor: [] };
+  const arms = [
+    { url: pageUrl, load: loads.page, firstStar: firstStars.page },
+    { url: floorUrl, load: loads.floor },
+    { url: pageUrl, firstStar: firstStars.floor, floor: true },
+  ];
   for (let i = 0; i < RUNS; ++i) {
-    for (const arm of ['page', 'prompt floor', 'star floor']) {
-      const { tab, errors } = await open(arm === 'prompt floor' ? floorUrl : pageUrl);
+    for (const { url, load, firstStar, floor } of arms) {
+      const { tab, errors } = await open(url);
       const shown = await tab.evaluate(() => window.promptShown);
-      if (arm === 'prompt floor') {
-        loads.floor.push(shown);
-      } else {
-        if (arm === 'page') loads.page.push(shown);
+      load?.push(shown);
+      if (firstStar) {
         await screenIs(tab.mainFrame(), [PROMPT]);
-        firstStars[arm === 'page' ? 'page' : 'floor'].push(await timeStar(tab, { floor: arm === 'star floor' }));
+        firstStar.push(await timeStar(tab, { floor }));
       }
       assert.deepEqual(errors, []);
       await tab.close();
