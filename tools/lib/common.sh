@@ -12,15 +12,37 @@
 script=${0##*tools/}
 tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The project's version, as CMakeLists.txt gives it.
+project_version() {
+  sed -n 's/^project(star-matrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+# The packages' description, pkg/description: its first line, the summary,
+# and the paragraphs after the blank line, the long description.
+summary() {
+  sed -n 1p pkg/description
+}
+description() {
+  sed '1,2d' pkg/description
+}
+
+# A text of pkg/ with each @NAME@ that the arguments give replaced by its
+# VALUE; a placeholder left unfilled fails: fill_in FILE NAME=VALUE...
+fill_in() {
+  local text pair
+  text=$(<"$1")
+  shift
+  for pair in "$@"; do
+    text=${text//"@${pair%%=*}@"/"${pair#*=}"}
+  done
+  [[ ! $text =~ @[A-Z_]+@ ]] || fail "$BASH_REMATCH is not filled in"
+  printf '%s\n' "$text"
+}
+
 # Says what went wrong and ends the script.
 fail() {
   echo "$script: $*" >&2
   exit 1
-}
-
-# The project's version, as CMakeLists.txt gives it.
-project_version() {
-  sed -n 's/^project(star-matrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 }
 
 # A setting of a build folder: cached BUILD NAME.

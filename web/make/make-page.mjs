@@ -3,13 +3,14 @@
 
 // Writes the page as one file that loads nothing, in ASCII alone: the
 // template with the page's script (esbuild's bundle of its modules), the
-// program in base64, the notices, the web app's manifest (its icons as
-// data: URLs) and the page's English words put in, and a
+// program in base64, the notices, the web app's manifest (MANIFEST.json
+// with its icons as data: URLs) and the page's English words put in, and a
 // Content-Security-Policy that lets only that script and the template's
 // style sheet apply, by their hashes.
 //
 //   node make-page.mjs TEMPLATE PROGRAM.wasm OUT.html --script BUNDLE.js
-//        --modules NAME=MODULE.wasm... --notices NOTICE... --icons PURPOSE=ICON.png...
+//        --modules NAME=MODULE.wasm... --notices NOTICE... --manifest MANIFEST.json
+//        --icons PURPOSE=ICON.png...
 //
 // The script goes where the template says @SCRIPT@, the program where it
 // says @PROGRAM@, and each of the host's MODULES, in base64 as the program,
@@ -30,8 +31,9 @@ for (let group = null, i = 0; i < rest.length; ++i) {
   else if (group) groups[group].push(rest[i]);
   else throw new Error(`make-page.mjs: ${rest[i]} is in no group`);
 }
-const { script: [bundle] = [], modules = [], notices = [], icons = [] } = groups;
+const { script: [bundle] = [], modules = [], notices = [], manifest: [manifestFile] = [], icons = [] } = groups;
 if (!bundle) throw new Error('make-page.mjs: no --script');
+if (!manifestFile) throw new Error('make-page.mjs: no --manifest');
 const read = (file) => readFileSync(file, 'utf8');
 
 // A script is raw text up to the first "</script"; "<!--" could change where
@@ -58,15 +60,7 @@ const apple = images.find((image) => image.purpose === 'apple');
 if (!apple) throw new Error('make-page.mjs: no icon for iOS (apple=ICON.png)');
 // Where the app starts and what it keeps to are the page's own address and
 // folder, which only the page knows: app.js puts them in.
-const manifest = {
-  name: 'star-matrix',
-  short_name: 'star-matrix',
-  description: 'A star in a square matrix',
-  display: 'standalone',
-  background_color: '#ffffff',
-  theme_color: '#ffffff',
-  icons: images.filter((image) => image !== apple),
-};
+const manifest = { ...JSON.parse(read(manifestFile)), icons: images.filter((image) => image !== apple) };
 
 const base64 = (file) => readFileSync(file).toString('base64').replace(/.{1,76}/g, '$&\n').trimEnd();
 const parts = {
