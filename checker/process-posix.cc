@@ -1,0 +1,369 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// A pupil's program run on Linux and the other POSIX systems: in a session
+// and process group of its own, which is killed whole as the run ends, with
+// pipes or a pseudo-terminal for its streams, woken by SIGCHLD through a
+// pipe of the checker's own.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include "checker/process.h"
+
+#if __has_include(<pty.h>)
+#include <pty.h>
+#else
+#include <util.h>
+#endif
+
+namespace {
+
+
+// SIGCHLD's wake-up: the handler writes a byte, poll sees it.
+int ChildSignal[2] = {-1, -1};
+
+void OnChild(int /*signal*/) {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(ChildSignal[1], &byte, 1);
+  errno = saved;
+}
+
+void SetUpOnce() {
+  if (ChildSignal[0] >= 0) return;
+  if (pipe2(ChildSignal, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
+  struct sigaction action {};
+  action.sa_handler = OnChild;
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGCHLD, &action, nullptr);
+  // A pupil's program that stops reading is no reason for the checker to die.
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  sigaction(SIGPIPE, &ignored, nullptr);
+}
+
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The program's file as execve takes it: a name with a slash as it is, else
+// the first executable file of that name on the PATH; empty when there is none.
+std::string Resolve(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  // The checker has one thread, so nothing changes the environment meanwhile.
+  const char* const path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe)
+  std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    std::string file = folder;
+    file += '/';
+    file += name;
+    struct stat status {};
+    if (stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(file.c_str(), X_OK) == 0) {
+      return file;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// A stream of the program's that the checker reads.
+struct TStream {
+  int Fd = -1;
+  std::string* Kept = nullptr;
+};
+
+struct TRun {
+  const TLimits& Limits;
+  size_t Keep;
+  TOutcome Outcome;
+  size_t Total = 0;
+
+  // Reads what fd has now; false at its end.  Counts every byte, keeps the
+  // first Keep of each stream.
+  bool Drain(TStream& stream) {
+    // Filled by each read before it is used: not cleared.
+    std::array<char, 65536> chunk;
+    for (;;) {
+      const ssize_t count = read(stream.Fd, chunk.data(), chunk.size());
+      if (count > 0) {
+        Total += static_cast<size_t>(count);
+        const size_t room = Keep > stream.Kept->size() ? Keep - stream.Kept->size() : 0;
+        stream.Kept->append(chunk.data(), std::min(room, static_cast<size_t>(count)));
+        if (Total > Limits.OutputBytes) return true;
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      // EAGAIN: nothing now; 0 or EIO (a terminal with no writer): the end.
+      return count < 0 && errno == EAGAIN;
+    }
+  }
+};
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+std::string SignalName(int32_t signal) {
+  // The checker has one thread, so the name stays until it is copied.
+  const char* const name = strsignal(signal);  // NOLINT(concurrency-mt-unsafe)
+  return name != nullptr ? name : "unknown";
+}
+
+bool CanRun(TWhere where) {
+  if (where == TWhere::FullDisk) return access("/dev/full", W_OK) == 0;
+  return true;
+}
+
+TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
+                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits) {
+  SetUpOnce();
+  TRun run{limits, keep, {}};
+  TOutcome& outcome = run.Outcome;
+  const std::string file = Resolve(command.front());
+  if (file.empty()) {
+    outcome.End = TEnd::NotStarted;
+    outcome.Detail = "there is no program " + command.front() + " on the PATH";
+    return outcome;
+  }
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+
+  // The program's three streams, the checker's ends of them, and on a
+  // terminal the checker's own hold on it.
+  int in = -1;
+  int out = -1;
+  int err = -1;
+  int toInput = -1;
+  int fromOutput = -1;
+  int fromError = -1;
+  int terminal = -1;
+  const bool onTerminal = where == TWhere::Terminal;
+  if (onTerminal) {
+    termios settings{};
+    // Lines as a terminal edits them, Enter a CR made LF, but no echo and no
+    // change to what the program writes: the screen is its bytes alone.
+    cfmakeraw(&settings);
+    settings.c_iflag |= ICRNL;
+    settings.c_lflag |= ICANON | ISIG;
+    settings.c_cc[VMIN] = 1;
+    winsize size{24, 80, 0, 0};
+    if (openpty(&fromOutput, &terminal, nullptr, &settings, &size) != 0) {
+      outcome.End = TEnd::NotStarted;
+      outcome.Detail = "no pseudo-terminal: " + std::generic_category().message(errno);
+      return outcome;
+    }
+    fcntl(fromOutput, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    in = out = err = terminal;
+  } else {
+    int pipes[3][2];
+    for (auto& ends : pipes) {
+      if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
+    }
+    in = pipes[0][0], toInput = pipes[0][1];
+    out = pipes[1][1], fromOutput = pipes[1][0];
+    err = pipes[2][1], fromError = pipes[2][0];
+    if (where == TWhere::DirectoryInput) {
+      close(in);
+      in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (where == TWhere::FullDisk) {
+      close(out);
+      close(fromOutput);
+      fromOutput = -1;
+      out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    }
+  }
+  int failure[2];
+  if (pipe2(failure, O_CLOEXEC) != 0) std::abort();
+
+  sigset_t blocked;
+  sigset_t before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGCHLD);
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  const double started = Now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    setsid();
+    if (onTerminal) ioctl(terminal, TIOCSCTTY, 0);
+    const int sources[3] = {in, out, err};
+    int moved[3];
+    for (int i = 0; i < 3; ++i) moved[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, 10);
+    for (int i = 0; i < 3; ++i) dup2(moved[i], i);
+    // The checker ignores SIGPIPE, which exec would pass on.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &standard, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // The address space a pupil's program may take: room for any interpreter
+    // of a small exercise, not for a runaway one.
+    if (STAR_MATRIX_CHECK_MEMORY > 0) {
+      const rlimit memory{STAR_MATRIX_CHECK_MEMORY, STAR_MATRIX_CHECK_MEMORY};
+      setrlimit(RLIMIT_AS, &memory);
+    }
+    execve(file.c_str(), argv.data(), environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(failure[1], &error, sizeof error);
+    _exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(failure[1]);
+  if (!onTerminal) {
+    close(in);
+    close(out);
+    close(err);
+  }
+  int execError = 0;
+  const bool execFailed = read(failure[0], &execError, sizeof execError) == sizeof execError;
+  close(failure[0]);
+
+  // Pipes: all of the input at once, then its end.
+  if (toInput >= 0) {
+    if (!execFailed) {
+      for (size_t sent = 0; sent < input.size();) {
+        const ssize_t count = write(toInput, input.data() + sent, input.size() - sent);
+        if (count <= 0) break;
+        sent += static_cast<size_t>(count);
+      }
+    }
+    close(toInput);
+  }
+
+  TStream streams[2] = {{fromOutput, &outcome.Output}, {fromError, &outcome.Error}};
+  for (const TStream& stream : streams) {
+    if (stream.Fd >= 0) SetNonBlocking(stream.Fd);
+  }
+  // The answers typed on a terminal: input's lines, each ended by CR.
+  std::vector<std::string> answers;
+  if (onTerminal) {
+    for (size_t start = 0; start < input.size();) {
+      size_t end = input.find('\n', start);
+      end = end == std::string::npos ? input.size() : end + 1;
+      std::string line = input.substr(start, end - start);
+      if (!line.empty() && line.back() == '\n') line.back() = '\r';
+      answers.push_back(line);
+      start = end;
+    }
+  }
+  size_t typed = 0;
+  bool exited = false;
+  int status = 0;
+  for (;;) {
+    // Type every answer whose prompt is on the screen, or once the screen
+    // shows something else, which the comparison will tell.
+    while (onTerminal && !exited && typed < answers.size() && typed < shownAtRead.size() &&
+           (outcome.Output.size() >= shownAtRead[typed].size() ||
+            !shownAtRead[typed].starts_with(outcome.Output))) {
+      [[maybe_unused]] const ssize_t written = write(fromOutput, answers[typed].data(), answers[typed].size());
+      ++typed;
+    }
+    std::array<pollfd, 3> polled{};
+    nfds_t count = 0;
+    for (const TStream& stream : streams) {
+      if (stream.Fd >= 0) polled[count++] = {stream.Fd, POLLIN, 0};
+    }
+    polled[count++] = {ChildSignal[0], POLLIN, 0};
+    const bool streamsOpen = count > 1;
+    if (exited && !streamsOpen) break;
+    const double left = started + limits.Seconds - Now();
+    if (left <= 0) {
+      outcome.End = TEnd::TimedOut;
+      break;
+    }
+    const int ready = poll(polled.data(), count, static_cast<int>(left * 1000) + 1);
+    if (ready < 0 && errno != EINTR) std::abort();
+    char drained[64];
+    while (read(ChildSignal[0], drained, sizeof drained) > 0) {
+    }
+    if (!exited) {
+      siginfo_t info{};
+      // Not reaped yet, so that the group's number stays its own until the
+      // group is killed.
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+        exited = true;
+        // What the program leaves running ends with it; what it wrote before
+        // is still read.
+        kill(-pid, SIGKILL);
+      }
+    }
+    bool flooded = false;
+    for (TStream& stream : streams) {
+      if (stream.Fd < 0) continue;
+      const bool open = run.Drain(stream);
+      if (run.Total > limits.OutputBytes) flooded = true;
+      // A pipe ends when the last writer has gone.  A terminal never does, as
+      // the checker holds it open: once the program has ended, a read takes
+      // everything still on its way, so one more read is the end.
+      if (!open || (onTerminal && exited)) {
+        if (!onTerminal) close(stream.Fd);
+        stream.Fd = -1;
+      }
+    }
+    if (flooded) {
+      outcome.End = TEnd::Flooded;
+      break;
+    }
+  }
+  kill(-pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  if (onTerminal) {
+    // What the program left unread is still the terminal's; a read waits for
+    // what is on its way.
+    SetNonBlocking(terminal);
+    char unread = 0;
+    outcome.Answers = static_cast<int32_t>(answers.size());
+    if (outcome.End == TEnd::Exited && typed < answers.size()) {
+      outcome.AnswerUnread = static_cast<int32_t>(typed);
+    } else if (outcome.End == TEnd::Exited && read(terminal, &unread, 1) == 1) {
+      outcome.AnswerUnread = outcome.Answers - 1;
+    }
+    if (typed < answers.size() && outcome.End == TEnd::TimedOut) {
+      outcome.AnswerNotPrompted = static_cast<int32_t>(typed);
+    }
+    close(terminal);
+    close(fromOutput);
+  } else {
+    for (const TStream& stream : streams) {
+      if (stream.Fd >= 0) close(stream.Fd);
+    }
+  }
+  if (execFailed) {
+    outcome.End = TEnd::NotStarted;
+    outcome.Detail = command.front() + " cannot be started: " + std::generic_category().message(execError);
+  } else if (outcome.End == TEnd::Exited) {
+    if (WIFSIGNALED(status)) {
+      outcome.End = TEnd::Signalled;
+      outcome.Code = WTERMSIG(status);
+    } else {
+      outcome.Code = WEXITSTATUS(status);
+    }
+  }
+  return outcome;
+}

@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// A pupil's program run on Windows: in a job object that every process it
+// starts belongs to and that is ended whole with the run, its streams
+// pipes that a thread each reads.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "checker/process.h"
+
+namespace {
+
+// An argument as the C runtime's parsing of a command line gives it back.
+std::string Quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  for (size_t at = 0;; ++at) {
+    size_t backslashes = 0;
+    while (at < argument.size() && argument[at] == '\\') ++at, ++backslashes;
+    if (at == argument.size()) {
+      quoted.append(backslashes * 2, '\\');
+      break;
+    }
+    if (argument[at] == '"') {
+      quoted.append(backslashes * 2 + 1, '\\');
+    } else {
+      quoted.append(backslashes, '\\');
+    }
+    quoted += argument[at];
+  }
+  return quoted + "\"";
+}
+
+std::string SystemMessage(DWORD error) {
+  char* text = nullptr;
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+// The output of a stream, read by a thread of its own until the pipe ends:
+// every byte counted, the first keep kept.  Past the limit the job ends.
+struct TReader {
+  HANDLE Pipe;
+  std::string* Kept;
+  size_t Keep;
+  size_t Limit;
+  std::atomic<size_t>* Total;
+  std::atomic<bool>* Flooded;
+  HANDLE Job;
+
+  void operator()() const {
+    char chunk[65536];
+    DWORD count = 0;
+    while (ReadFile(Pipe, chunk, sizeof chunk, &count, nullptr) != FALSE && count > 0) {
+      const size_t room = Keep > Kept->size() ? Keep - Kept->size() : 0;
+      Kept->append(chunk, std::min<size_t>(room, count));
+      if (Total->fetch_add(count) + count > Limit) {
+        Flooded->store(true);
+        TerminateJobObject(Job, 1);
+        break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string SignalName(int32_t /*signal*/) { return "unknown"; }
+
+bool CanRun(TWhere where) { return where == TWhere::Pipes; }
+
+TOutcome RunPupil(const std::vector<std::string>& command, TWhere /*where*/, const std::string& input,
+                  const std::vector<std::string>& /*shownAtRead*/, size_t keep, const TLimits& limits) {
+  TOutcome outcome;
+  std::string line;
+  for (const std::string& word : command) {
+    if (!line.empty()) line += ' ';
+    line += Quoted(word);
+  }
+
+  // Only the program's ends are inherited.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  // Each pipe's read end, then its write end.
+  HANDLE in[2] = {};
+  HANDLE out[2] = {};
+  HANDLE err[2] = {};
+  for (HANDLE* ends : {in, out, err}) {
+    if (CreatePipe(&ends[0], &ends[1], &inherited, 0) == FALSE) std::abort();
+  }
+  SetHandleInformation(in[1], HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(out[0], HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err[0], HANDLE_FLAG_INHERIT, 0);
+
+  // Every process of the run is the job's, ended with its last handle.
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION settings{};
+  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (STAR_MATRIX_CHECK_MEMORY > 0) {
+    settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    settings.ProcessMemoryLimit = static_cast<SIZE_T>(STAR_MATRIX_CHECK_MEMORY);
+  }
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &settings, sizeof settings);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in[0];
+  startup.hStdOutput = out[1];
+  startup.hStdError = err[1];
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                      nullptr, &startup, &process) != FALSE;
+  const DWORD startError = GetLastError();
+  CloseHandle(in[0]);
+  CloseHandle(out[1]);
+  CloseHandle(err[1]);
+  if (!started) {
+    CloseHandle(in[1]);
+    CloseHandle(out[0]);
+    CloseHandle(err[0]);
+    CloseHandle(job);
+    outcome.End = TEnd::NotStarted;
+    outcome.Detail = command.front() + " cannot be started: " + SystemMessage(startError);
+    return outcome;
+  }
+  AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
+  CloseHandle(process.hThread);
+
+  std::atomic<size_t> total{0};
+  std::atomic<bool> flooded{false};
+  std::thread outputReader(TReader{out[0], &outcome.Output, keep, limits.OutputBytes, &total, &flooded, job});
+  std::thread errorReader(TReader{err[0], &outcome.Error, keep, limits.OutputBytes, &total, &flooded, job});
+  DWORD written = 0;
+  WriteFile(in[1], input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  CloseHandle(in[1]);
+
+  const DWORD waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(limits.Seconds * 1000) + 1);
+  // What the program leaves running ends with it, and so do the pipes.
+  TerminateJobObject(job, 1);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  outputReader.join();
+  errorReader.join();
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hProcess);
+  CloseHandle(out[0]);
+  CloseHandle(err[0]);
+  CloseHandle(job);
+  if (flooded.load()) {
+    outcome.End = TEnd::Flooded;
+  } else if (waited == WAIT_TIMEOUT) {
+    outcome.End = TEnd::TimedOut;
+  } else {
+    outcome.Code = static_cast<int32_t>(status);
+  }
+  return outcome;
+}

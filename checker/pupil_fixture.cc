@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// A pupil's answer to the exercise for the checker's tests: right, or one
+// fault away from right, the fault named by the first argument.
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string_view Fault;
+bool Is(std::string_view fault) { return Fault == fault; }
+
+const char* LineEnd() { return Is("lf-lines") ? "\n" : "\r\n"; }
+
+// The prompt, shown at once, or with hold-prompt kept until the end.
+std::ostringstream Held;
+void Prompt() {
+  const std::string prompt = Is("prompt-line-end") ? std::string("Zadej rozmer matice: ") + LineEnd()
+                                                    : "Zadej rozmer matice: ";
+  if (Is("hold-prompt")) {
+    Held << prompt;
+  } else {
+    std::cout << prompt << std::flush;
+  }
+}
+
+[[noreturn]] void EndOfInput() {
+  if (Is("loops-at-end")) {
+    for (;;) pause();
+  }
+  if (Is("floods-at-end")) {
+    for (;;) std::cout << "Zadej rozmer matice: ";
+  }
+  std::cout << Held.str() << std::flush;
+  std::cerr << "Exception EInOutError in module pupil at 00000000." << "\r\n"
+            << "Read beyond end of file." << "\r\n\r\n" << std::flush;
+  std::exit(1);
+}
+
+// A size from 1 to 99, or 0 for any other answer.
+int Size(const std::string& token) {
+  // A token is never empty: reading one skips the blanks before it.
+  if (Is("crash-on-word") && std::isalpha(static_cast<unsigned char>(token[0]))) std::abort();
+  size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
+  if (at == token.size() || token.size() > 9) return 0;
+  for (size_t i = at; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9') return 0;
+  }
+  const int value = std::stoi(token);
+  const int highest = Is("101-accepted") ? 101 : 99;
+  return value >= 1 && value <= highest ? value : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Fault = argc > 1 ? argv[1] : "";
+  if (Is("leaves-sleeper") && argc > 2) {
+    // A child that would outlive the run, its number where the test reads it.
+    const pid_t child = fork();
+    if (child == 0) {
+      for (;;) pause();
+    }
+    FILE* const file = std::fopen(argv[2], "w");
+    std::fprintf(file, "%d\n", static_cast<int>(child));
+    std::fclose(file);
+  }
+  int size = 0;
+  while (size == 0 || (size % 2 == 0 && !Is("even-accepted"))) {
+    Prompt();
+    std::string token;
+    if (!(std::cin >> token)) EndOfInput();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    size = Size(token);
+  }
+  std::cout << Held.str() << "Tisk matice" << LineEnd();
+  const int middle = (size + 1) / 2;
+  for (int row = 1; row <= size; ++row) {
+    for (int column = 1; column <= size; ++column) {
+      const bool one = row == column || (row + column == size + 1 && !Is("no-anti-diagonal")) || row == middle ||
+                       column == middle;
+      std::cout << (Is("narrow") ? " " : "  ") << (one ? '1' : '0');
+    }
+    std::cout << LineEnd();
+  }
+  std::cout << std::flush;
+  if (!Is("no-wait")) std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return Is("status-1") ? 1 : 0;
+}
