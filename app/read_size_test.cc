@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogue_texts_test.h"
+#include "app/expected_texts_test_support.h"
 #include "console/codes.h"
 #include "console/console.h"
 #include "console/os-fake.h"

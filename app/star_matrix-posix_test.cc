@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialogue_texts_test.h"
+#include "app/expected_texts_test_support.h"
 #include "console/posix_test_support.h"
 
 namespace {
@@ -49,25 +49,10 @@ std::vector<std::string> Launcher() {
 // system calls, memory and time they would count.
 bool Launched() { return !Launcher().empty(); }
 
-int TemporaryFile() {
-  char path[] = "/tmp/star-matrix-test-XXXXXX";
-  const int fd = mkostemp(path, O_CLOEXEC);
-  unlink(path);
-  return fd;
-}
 
-std::string ContentsOf(int fd) {
-  std::string text;
-  char chunk[65536];
-  ssize_t count;
-  for (off_t at = 0; (count = pread(fd, chunk, sizeof chunk, at)) > 0; at += count) {
-    text.append(chunk, static_cast<size_t>(count));
-  }
-  return text;
-}
 
-// Starts the program with these descriptors as 0, 1 and 2 (-1: closed) and
-// SIGPIPE at its default, as a shell would.
+// Starts the program, under the launcher if there is one, with these
+// descriptors as 0, 1 and 2 (-1: closed).
 pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Program},
             const std::string& executable = Program) {
   std::vector<std::string> words = argv;
@@ -78,27 +63,7 @@ pid_t Start(int in, int out, int err, const std::vector<std::string>& argv = {Pr
     if (!argv.empty()) words.insert(words.end(), argv.begin() + 1, argv.end());
     file = words.front();
   }
-  std::vector<char*> args;
-  // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
-  for (const std::string& word : words) args.push_back(const_cast<char*>(word.c_str()));
-  args.push_back(nullptr);
-  // Only async-signal-safe calls between fork and exec.
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  const int sources[3] = {in, out, err};
-  int moved[3];
-  for (int i = 0; i < 3; ++i)
-    moved[i] = sources[i] < 0 ? -1 : fcntl(sources[i], F_DUPFD_CLOEXEC, 10);
-  for (int i = 0; i < 3; ++i) {
-    if (moved[i] < 0) {
-      close(i);
-    } else {
-      dup2(moved[i], i);
-    }
-  }
-  signal(SIGPIPE, SIG_DFL);
-  execve(file.c_str(), args.data(), environ);
-  _exit(127);
+  return StartProgram(in, out, err, file, words);
 }
 
 // A running program with pipes on its standard input and output.
@@ -112,48 +77,8 @@ struct TLiveRun {
   }
 };
 
-// How a child ended: its exit status, or 128 + the signal that killed it, and
-// the processor time it used.
-struct TEnded {
-  int Status;
-  double CpuSeconds;
-};
 
-TEnded WaitWithCpu(pid_t pid) {
-  int status = 0;
-  rusage usage = {};
-  wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-          static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
-}
 
-int Wait(pid_t pid) { return WaitWithCpu(pid).Status; }
-
-// Reads everything from fd until its writers have gone.
-std::string Drain(int fd) {
-  std::string text;
-  char chunk[65536];
-  ssize_t count;
-  while ((count = read(fd, chunk, sizeof chunk)) > 0)
-    text.append(chunk, static_cast<size_t>(count));
-  return text;
-}
-
-// Reads from fd until want bytes have come or the time is up.
-std::string ReadAtLeast(int fd, size_t want, int milliseconds = 5000) {
-  std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (text.size() < want && std::chrono::steady_clock::now() < deadline) {
-    pollfd entry = {fd, POLLIN, 0};
-    if (poll(&entry, 1, 50) <= 0) continue;
-    char chunk[65536];
-    const ssize_t count = read(fd, chunk, sizeof chunk);
-    if (count <= 0) break;
-    text.append(chunk, static_cast<size_t>(count));
-  }
-  return text;
-}
 
 struct TOutcome {
   std::string Out;
@@ -185,13 +110,6 @@ TOutcome RunFed(const std::function<void(int)>& feed,
   return {outText, Masked(errText), Wait(pid)};
 }
 
-void WriteAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t count = write(fd, text.data() + done, text.size() - done);
-    if (count <= 0) return;
-    done += static_cast<size_t>(count);
-  }
-}
 
 TOutcome RunPiped(const std::string& input, const std::vector<std::string>& argv = {Program},
                   const std::string& executable = Program) {
@@ -208,16 +126,6 @@ TOutcome RunOn(int in, int out) {
   return {"", Masked(errText), Wait(pid)};
 }
 
-// A pseudo-terminal with no echo and no LF to CR LF translation, so that
-// the master reads the program's bytes as they are.
-bool OpenRawTerminal(int& master, int& slave) {
-  termios raw = {};
-  cfmakeraw(&raw);
-  if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return false;
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
-  return true;
-}
 
 class StarMatrixTest : public testing::Test {
  protected:

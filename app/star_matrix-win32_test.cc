@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogue_texts_test.h"
+#include "app/expected_texts_test_support.h"
 #include "console/win32_test_support.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST(StarMatrixExeTest, EndOfInputFromAFileOrAPipeWhoseWriterHasGone) {
 
 // NUL is a character device, so the program takes it for a terminal and
 // writes every statement at once.  A Windows process cannot count another's
-// writes; app/star_matrix-nul_test.sh counts them from outside, under strace.
+// writes; app/star_matrix-wine_nul_test.sh counts them from outside, under strace.
 TEST(StarMatrixExeTest, OutputToTheNulDeviceEndsNormally) {
   const THandle in(InputFile("4\r\n5\r\n\r\n"));
   const THandle nul(NulDevice());

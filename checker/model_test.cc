@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "app/dialogue_texts_test.h"
+#include "app/expected_texts_test_support.h"
 #include "console/codes.h"
 
 namespace {

@@ -6,11 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -18,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "console/posix_test_support.h"
 
 namespace {
 
@@ -33,45 +31,23 @@ struct TChecked {
   long PeakKilobytes = 0;  // the checker's own
 };
 
-std::string Drain(int fd) {
-  std::string text;
-  char chunk[65536];
-  for (ssize_t count; (count = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(count));
-  close(fd);
-  return text;
-}
-
 // Runs the checker with these arguments, its input at its end.
 TChecked Check(const std::vector<std::string>& arguments) {
-  int out[2], err[2];
-  EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-  EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
-  std::vector<std::string> words = {Checker};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  // cppcheck-suppress useStlAlgorithm ; a transform needs the same call and reads worse
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int none = open("/dev/null", O_RDONLY);
-    dup2(none, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    execv(Checker.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
+  TPipe out;
+  TPipe err;
+  const TFd none(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  std::vector<std::string> argv = {Checker};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t pid = StartProgram(none.Fd, out.Write, err.Write, Checker, argv);
+  out.CloseWrite();
+  err.CloseWrite();
   TChecked checked;
   // Standard error is small: read after standard output.
-  checked.Output = Drain(out[0]);
-  checked.Error = Drain(err[0]);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  checked.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  checked.PeakKilobytes = usage.ru_maxrss;
+  checked.Output = Drain(out.Read);
+  checked.Error = Drain(err.Read);
+  const TEnded ended = WaitWithCpu(pid);
+  checked.Status = ended.Status;
+  checked.PeakKilobytes = ended.PeakKilobytes;
   return checked;
 }
 

@@ -7,7 +7,7 @@
 //   node wasi-test-run.mjs [--stdout-takes-nothing] PROGRAM.wasm [ARG...]
 //
 // A test over the fake system also gets the way its runs end
-// (console/os-fake-exit-wasi.cc): run_to_exit calls the body inside a try
+// (console/fake_exit-wasi.cc): run_to_exit calls the body inside a try
 // block, and exit throws out of every WebAssembly frame in between; the stack
 // pointer in linear memory is put back, as no frame could.
 // --stdout-takes-nothing makes every write to standard output succeed

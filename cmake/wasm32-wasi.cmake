@@ -17,8 +17,8 @@ set(CMAKE_STRIP llvm-strip-14)
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 # Compiled for size, a release too: Node.js and the browsers compile the
 # program each time it starts, a function as it is first called.  At -Oz
-# the page's program is a quarter smaller than at -O2 (8,414 bytes against
-# 11,112), and its prompt came 0.4 to 0.6 ms sooner.
+# the page's program is smaller than at -O2, and its prompt comes sooner
+# (doc/performance.md, The page).
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "Flags for Release builds")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Oz -g -DNDEBUG" CACHE STRING "Flags for RelWithDebInfo builds")
 

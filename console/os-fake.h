@@ -49,7 +49,7 @@ void ResetFakeSystem();
 
 // Runs run(context) as a program would run; returns 0 if it comes back, else
 // the status it exits with.  How OsExit gets back here is the platform's
-// (os-fake-exit-*.cc): an exception, or on WebAssembly, which has none in
+// (fake_exit-*.cc): an exception, or on WebAssembly, which has none in
 // this toolchain, the test runner's JavaScript.
 int32_t RunToExitOf(void (*run)(void*), void* context);
 

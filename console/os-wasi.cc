@@ -117,8 +117,8 @@ TBytes OsProgramName(const char* argv0, char* /*scratch*/, int32_t /*capacity*/)
 }
 
 // The high four hexadecimal digits name the file, the top half of the 32-bit
-// FNV-1a hash of its path as the build gives it (./app/read_size.cc; the
-// build lists them in star-matrix.locations); the low four are the line.
+// FNV-1a hash of its path as the build gives it (./app/read_size.cc; its twin
+// in cmake/locations.cmake lists them in star-matrix.locations); the low four are the line.
 uint32_t OsSourceLocation(const char* file, int32_t line) {
   uint32_t hash = 2166136261u;
   for (const char* at = file; *at != '\0'; ++at) {

@@ -3,8 +3,8 @@
 
 // The program's start under WASI, with its arguments in static storage.
 // wasi-libc's own start (its weak __main_void) reads them into memory it
-// allocates, which links its allocator into the program: 8.8 KB of the
-// program's 16.7 KB of code, for nothing else.  The program reads only its
+// allocates, which links its allocator into the program, more than half of
+// its code, for nothing else (doc/performance.md).  The program reads only its
 // name, argv[0]; a command line too long for the storage gives it none, and
 // its report then names it as it does without one.
 

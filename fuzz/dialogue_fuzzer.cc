@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/dialogue_texts_test.h"
+#include "app/expected_texts_test_support.h"
 #include "app/program.h"
 #include "console/os-fake.h"
 #include "fuzz/fuzz_input.h"

@@ -118,29 +118,29 @@ check_key() {
   gpgconf --homedir "$1/gnupg" --kill gpg-agent
 }
 
-# Debian's other release architectures: Debian's name, the GNU triplet and
-# qemu's name, a line each.
-linux_targets="arm64 aarch64-linux-gnu aarch64
-armhf arm-linux-gnueabihf arm
-i386 i686-linux-gnu i386
-ppc64el powerpc64le-linux-gnu ppc64le
-riscv64 riscv64-linux-gnu riscv64
-s390x s390x-linux-gnu s390x"
+# The Linux architectures of tools/lib/architectures, a line each: Debian's
+# name, the GNU triplet, qemu's name and RPM's name; linux_targets holds the
+# others than the machine's own, the first.
+linux_architectures=$(grep -v '^#' "$tools/lib/architectures")
+linux_targets=$(sed 1d <<<"$linux_architectures")
+# RPM's name for the architecture Debian calls ARCH, or nothing: rpm_arch ARCH.
+rpm_arch() {
+  awk -v arch="$1" '$1 == arch { print $4 }' <<<"$linux_architectures"
+}
 
-# The lines of tools/lib/needs, as "PACKAGE NEED ARCH TITLE": a Linux
-# architecture's once for each of linux_targets, with its names in place,
-# and - as ARCH on the others.
+# The lines of tools/lib/needs, as "PACKAGE NEED STAGE": a Linux
+# architecture's once for each of linux_targets, with its names in place.
 each_need() {
-  local package need title arch triplet cpu named
-  while read -r package need title; do
+  local package need stage arch triplet cpu named
+  while read -r package need stage; do
     case $package in '#'* | '') continue ;; esac
-    if [[ $title == *'<arch>'* ]]; then
-      while read -r arch triplet cpu; do
+    if [[ $stage == *'<arch>'* ]]; then
+      while read -r arch triplet cpu _; do
         named=${need//<triplet>/$triplet}
-        printf '%s %s %s %s\n' "${package//<triplet>/$triplet}" "${named//<cpu>/$cpu}" "$arch" "$title"
+        printf '%s %s %s\n' "${package//<triplet>/$triplet}" "${named//<cpu>/$cpu}" "${stage//<arch>/$arch}"
       done <<<"$linux_targets"
     else
-      printf '%s %s - %s\n' "$package" "$need" "$title"
+      printf '%s %s %s\n' "$package" "$need" "$stage"
     fi
   done <"$tools/lib/needs"
 }
@@ -150,13 +150,12 @@ present() {
   if [[ $1 == /* ]]; then compgen -G "$1" >/dev/null; else command -v "$1" >/dev/null; fi
 }
 
-# What the stage TITLE lacks of its needs, on one line; for a Linux
-# architecture's stage, those of the architecture $arch.  With TITLE *, what
+# What the stage NAME lacks of its needs, on one line; with NAME *, what
 # any stage lacks.
 lacking() {
-  local package need arch_of title missing=()
-  while read -r package need arch_of title; do
-    if [ "$1" = '*' ] || { [ "$title" = "$1" ] && { [ "$arch_of" = - ] || [ "$arch_of" = "${arch:-}" ]; }; }; then
+  local package need stage missing=()
+  while read -r package need stage; do
+    if [ "$1" = '*' ] || [ "$stage" = "$1" ]; then
       present "$need" || missing+=("$need")
     fi
   done < <(each_need)

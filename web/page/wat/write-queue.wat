@@ -4,12 +4,11 @@
 ;; The terminal's output, for the page's WASI host: fd_write for standard
 ;; output and error, which keeps what the program writes in two queues in
 ;; its own memory until the host takes them as the program stops.  The
-;; program writes a cell a call, 9,801 calls for the largest matrix.  Each
-;; made from WebAssembly into JavaScript, the program's run from Enter to
-;; its next read took 6.5 ms in a page's first run (1.7 ms in later runs),
-;; for the wrapper the browser makes for such a call and the host's code
-;; run for the first time; here, where each call stays within WebAssembly,
-;; it takes 1.3 ms (0.9 ms).
+;; program writes a cell a call, thousands of calls for a large matrix;
+;; made from WebAssembly into JavaScript, each went through the wrapper the
+;; browser makes for such a call and the host's code run for the first
+;; time, which was most of the page's first star (doc/performance.md, The
+;; page).  Here each call stays within WebAssembly.
 ;;
 ;; The screen's queue holds what is written to either descriptor, in order;
 ;; the output's, what is written to standard output alone.  The host places

@@ -1,8 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-#include "console/console.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,22 +8,9 @@
 #include <vector>
 
 #include "console/codes.h"
-#include "console/os-fake.h"
+#include "console/console_test_support.h"
 
 namespace {
-
-// End of input when read, written apart so that no digit joins its escape.
-const std::string CtrlZ = "\x1a";
-
-class ConsoleTest : public testing::Test {
- protected:
-  void SetUp() override { ResetFakeSystem(); }
-
-  // Bytes of input the channel has taken: delivered, less still buffered.
-  static size_t Consumed() {
-    return Fake.InputTaken - static_cast<size_t>(InputChannel.Count - InputChannel.Position);
-  }
-};
 
 struct TReadCase {
   std::string Input;
@@ -235,165 +220,6 @@ TEST_F(ConsoleTest, InputThatCannotBeOpenedFailsEveryReadWithoutReading) {
   EXPECT_EQ(Fake.ReadCalls, 0);
   EXPECT_EQ(Fake.OpenCalls, 1);
   EXPECT_FALSE(InputAtEnd());
-}
-
-TEST_F(ConsoleTest, OutputToAFileGoesOutInFullBlocksAndTheRestAtClose) {
-  const std::string text(300, 'a');
-  for (int32_t i = 0; i < 3; ++i) {
-    WriteText(std::string_view(text).substr(100 * i, 100));
-    EndStatement();
-  }
-  EXPECT_EQ(Fake.OutputWriteSizes, (std::vector<int32_t>{128, 128}));
-  CloseChannels();
-  EXPECT_EQ(Fake.OutputWriteSizes, (std::vector<int32_t>{128, 128, 44}));
-  EXPECT_EQ(Fake.Output, text);
-  EXPECT_EQ(TakeIoError(), 0);
-}
-
-TEST_F(ConsoleTest, AWriteThatFillsTheBufferExactlyGoesOutAtOnce) {
-  WriteText(std::string(ChannelBufferSize, 'b'));
-  EXPECT_EQ(Fake.OutputWriteSizes, std::vector<int32_t>{ChannelBufferSize});
-  CloseChannels();
-  EXPECT_EQ(Fake.OutputWriteSizes.size(), 1u);
-}
-
-TEST_F(ConsoleTest, OnATerminalEachStatementIsOneWrite) {
-  Fake.OutputIsTerminal = true;
-  WriteText("Tisk");
-  WriteText(" matice");
-  EXPECT_TRUE(Fake.OutputWriteSizes.empty());
-  WriteLineEnd();
-  WriteInt(1, 3);
-  EndStatement();
-  EndStatement();  // nothing buffered: no write
-  EXPECT_EQ(Fake.OutputWriteSizes, (std::vector<int32_t>{13, 3}));
-  EXPECT_EQ(Fake.Output, "Tisk matice\r\n  1");
-}
-
-TEST_F(ConsoleTest, ShortWritesDeliverEveryByteInOrder) {
-  Fake.WriteLimit = 7;
-  std::string text;
-  for (int32_t i = 0; i < 400; ++i) text += static_cast<char>('a' + i % 26);
-  WriteText(text);
-  CloseChannels();
-  EXPECT_EQ(Fake.Output, text);
-  EXPECT_EQ(TakeIoError(), 0);
-}
-
-TEST_F(ConsoleTest, FailedWriteEmptiesTheBufferAndLaterWritesGoOn) {
-  Fake.Writes = {{0, 0}, {0, 32}};  // the first block goes out, the second fails
-  WriteText(std::string(ChannelBufferSize, 'a'));
-  WriteText(std::string(ChannelBufferSize, 'b'));
-  EXPECT_EQ(TakeIoError(), 32);
-  WriteText("cc");
-  CloseChannels();
-  EXPECT_EQ(TakeIoError(), 0);
-  EXPECT_EQ(Fake.Output, std::string(ChannelBufferSize, 'a') + "cc");
-}
-
-TEST_F(ConsoleTest, FailureAfterAShortWriteDropsOnlyTheUnwrittenRest) {
-  Fake.Writes = {{100, 0}, {0, 28}};
-  WriteText(std::string(ChannelBufferSize, 'a'));
-  EXPECT_EQ(TakeIoError(), 28);
-  EXPECT_EQ(Fake.Output, std::string(100, 'a'));
-  EXPECT_EQ(OutputChannel.Count, 0);
-}
-
-TEST_F(ConsoleTest, OutputThatCannotBeOpenedFailsEveryWrite) {
-  Fake.OutputOpenError = 9;
-  WriteText("Zadej");
-  EXPECT_EQ(TakeIoError(), IoOutputNotOpen);
-  WriteInt(5, 3);
-  WriteLineEnd();
-  EXPECT_EQ(TakeIoError(), IoOutputNotOpen);
-  CloseChannels();
-  EXPECT_EQ(TakeIoError(), 0);
-  EXPECT_TRUE(Fake.Output.empty());
-  EXPECT_EQ(Fake.OpenCalls, 1);
-}
-
-TEST_F(ConsoleTest, WriteIntRightAlignsAndNeverCuts) {
-  const struct {
-    int32_t Value;
-    int32_t Width;
-    std::string Text;
-  } cases[] = {
-      {0, 3, "  0"},
-      {1, 3, "  1"},
-      {9, 1, "9"},
-      {9, 16, std::string(15, ' ') + "9"},
-      {5, 17, std::string(16, ' ') + "5"},
-      {10, 3, " 10"},
-      {-1, 3, " -1"},
-      {-12, 3, "-12"},
-      {123, 3, "123"},
-      {1234, 3, "1234"},
-      {-123, 3, "-123"},
-      {7, 0, "7"},
-      {7, -5, "7"},
-      {7, 20, std::string(19, ' ') + "7"},
-      {INT_MAX, 3, "2147483647"},
-      {INT_MIN, 3, "-2147483648"},
-      {INT_MIN, 12, " -2147483648"},
-  };
-  // After every amount already buffered, so that the number also meets the
-  // end of a block at every offset.
-  for (const auto& c : cases) {
-    for (int32_t before = 0; before <= ChannelBufferSize; ++before) {
-      SCOPED_TRACE(testing::Message() << c.Value << " in " << c.Width << " after " << before);
-      ResetFakeSystem();
-      const std::string prefix(static_cast<size_t>(before), '.');
-      WriteText(prefix);
-      WriteInt(c.Value, c.Width);
-      const size_t total = prefix.size() + c.Text.size();
-      EXPECT_EQ(Fake.Output.size(), total / ChannelBufferSize * ChannelBufferSize);
-      CloseChannels();
-      EXPECT_EQ(Fake.Output, prefix + c.Text);
-    }
-  }
-}
-
-TEST_F(ConsoleTest, FatalErrorWritesOutOutputThenReportsAndExitsWithOne) {
-  const struct {
-    int32_t Code;
-    std::string Message;
-  } cases[] = {
-      {2, "File not found."},     {4, "Too many open files."},
-      {5, "File access denied."}, {100, "Read beyond end of file."},
-      {101, "Disk full."},        {104, "I/O error 104."},
-      {105, "I/O error 105."},    {106, "Invalid numeric input."},
-      {32, "I/O error 32."},      {1005, "I/O error 1005."},
-      {-7, "I/O error -7."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Code);
-    ResetFakeSystem();
-    WriteText("unfinished");
-    PendingIoError = c.Code;
-    EXPECT_EQ(RunToExit([] { CheckIo(); }), 1);
-    EXPECT_EQ(Fake.Output, "unfinished");
-    EXPECT_EQ(Fake.Log, "we");  // output first, so that a shared file reads in order
-    EXPECT_EQ(Fake.Error, "Exception EInOutError in module star-matrix at 00C0FFEE.\r\n" +
-                              c.Message + "\r\n\r\n");
-    EXPECT_EQ(PendingIoError, 0);
-  }
-}
-
-TEST_F(ConsoleTest, ReportWritesTheModuleNameAsBytes) {
-  for (const std::string& name :
-       {std::string("my %s%n%p %%matrix"), std::string(300, 'n'), std::string()}) {
-    ResetFakeSystem();
-    Fake.ProgramName = name;
-    EXPECT_EQ(RunToExit([] { RaiseIoError(101); }), 1);
-    EXPECT_EQ(Fake.Error, "Exception EInOutError in module " +
-                              (name.empty() ? std::string("star-matrix") : name) +
-                              " at 00C0FFEE.\r\nDisk full.\r\n\r\n");
-  }
-}
-
-TEST_F(ConsoleTest, CheckIoWithNothingPendingDoesNothing) {
-  EXPECT_EQ(RunToExit([] { CheckIo(); }), 0);
-  EXPECT_TRUE(Fake.Error.empty());
 }
 
 }  // namespace

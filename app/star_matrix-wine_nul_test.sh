@@ -6,7 +6,7 @@
 # each statement at once.  Wine turns every write to NUL into one write(2) to
 # /dev/null, so strace shows the program's writes one by one.
 #
-#   star_matrix-nul_test.sh PROGRAM.exe WINE-COMMAND...
+#   star_matrix-wine_nul_test.sh PROGRAM.exe WINE-COMMAND...
 set -eu
 program=$1
 shift
