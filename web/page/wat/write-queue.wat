@@ -69,10 +69,10 @@
         (br_if $done (i32.eqz (local.get $count)))
         (local.set $base (i32.load (local.get $iovs)))
         (local.set $length (i32.load offset=4 (local.get $iovs)))
-        (if (i32.and
-              (i32.le_u (local.get $length) (i32.sub (global.get $room) (global.get $screenLength)))
-              (i32.or (i32.eqz (local.get $toOutput))
-                      (i32.le_u (local.get $length) (i32.sub (global.get $room) (global.get $outputLength)))))
+        ;; The screen's room is the one to check: every byte queued for
+        ;; output is queued for the screen too, so the output's queue is
+        ;; never the fuller.
+        (if (i32.le_u (local.get $length) (i32.sub (global.get $room) (global.get $screenLength)))
           (then
             (call $copy (i32.add (global.get $screen) (global.get $screenLength)) (local.get $base) (local.get $length))
             (global.set $screenLength (i32.add (global.get $screenLength) (local.get $length)))
