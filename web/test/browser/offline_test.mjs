@@ -6,22 +6,20 @@
 import assert from 'node:assert/strict';
 import { PROMPT, STAR } from '../support/expected-screen.mjs';
 import { until } from '../support/patience.mjs';
-import { CHROMIUM, PUPPETEER, pageTest } from '../support/tabs.mjs';
+import { pageTest } from '../support/tabs.mjs';
 import { SITE } from '../support/server.mjs';
 
 // An app to install, with no error: a manifest with the name, a standalone
 // display and icons of 192 and 512 pixels, and the app's address in the
 // site's folder.
 pageTest('the site is an app to install: its manifest, icons of 192 and 512 pixels, its address in its folder',
-  CHROMIUM, async ({ open, server, log }) => {
+  ['appManifest'], async ({ open, server, log }) => {
     const run = await open(server.siteUrl);
     await run.waitForScreen([PROMPT]);
     await run.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    const cdp = await run.tab.createCDPSession();
-    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
-    const { errors, data } = await cdp.send('Page.getAppManifest');
+    const { installabilityErrors, errors, manifest, appId } = await run.appManifest();
+    assert.deepEqual(installabilityErrors, []);
     assert.deepEqual(errors, []);
-    const manifest = JSON.parse(data);
     assert.equal(manifest.name, 'star-matrix');
     assert.equal(manifest.display, 'standalone');
     // Each icon's size as the browser decodes it.
@@ -33,10 +31,8 @@ pageTest('the site is an app to install: its manifest, icons of 192 and 512 pixe
     })), manifest.icons);
     assert.ok(sizes.some(([w, h]) => w >= 192 && h === w) && sizes.some(([w, h]) => w >= 512 && h === w)
       && sizes.some(([w, , purpose]) => w >= 512 && purpose === 'maskable'), `icons of ${JSON.stringify(sizes)}`);
-    const { appId } = await cdp.send('Page.getAppId');
     assert.ok(appId.startsWith(`http://127.0.0.1:${server.port}${SITE}`), `the app's address is ${appId}`);
     log(`the site is installable: ${manifest.name}, ${manifest.display}, icons ${JSON.stringify(sizes)}, at ${appId}`);
-    await cdp.detach();
   });
 
 // The worker keeps the page at the first visit, and an error the server
@@ -45,7 +41,7 @@ pageTest('the site is an app to install: its manifest, icons of 192 and 512 pixe
 // page with a query.  A page changed on the server shows by the second
 // load.
 pageTest('the worker keeps the page through a 503 and with no server, and brings a changed page by the second load',
-  PUPPETEER, async ({ open, server, log }) => {
+  [], async ({ open, server, log }) => {
     const url = server.siteUrl;
     const { site } = server;
     const run = await open(url);

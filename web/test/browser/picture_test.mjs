@@ -9,23 +9,22 @@
 import assert from 'node:assert/strict';
 import { PROMPT } from '../support/expected-screen.mjs';
 import { checkStarPicture } from '../support/picture-reading.mjs';
-import { ALL, CHROMIUM, fileUrl, pageTest } from '../support/tabs.mjs';
+import { fileUrl, pageTest } from '../support/tabs.mjs';
 
+// Where, the tab's options, the media it emulates, and what it needs.
 const WINDOWS = [
-  ['at 1280 × 800', { width: 1280, height: 800 }, [], ALL],
+  ['at 1280 × 800', { viewport: { width: 1280, height: 800 } }, null, []],
   // On phones, with touch.
-  ['at 360 × 720 with touch', { width: 360, height: 720, isMobile: true, hasTouch: true }, [], CHROMIUM],
-  ['at 320 × 640 with touch', { width: 320, height: 640, isMobile: true, hasTouch: true }, [], CHROMIUM],
+  ['at 360 × 720 with touch', { viewport: { width: 360, height: 720 }, touch: true }, null, ['viewport', 'touch']],
+  ['at 320 × 640 with touch', { viewport: { width: 320, height: 640 }, touch: true }, null, ['viewport', 'touch']],
   // Under a contrast theme's forced colours.
-  ['at 1280 × 800 under forced colours', { width: 1280, height: 800 }, [{ name: 'forced-colors', value: 'active' }],
-    CHROMIUM],
+  ['at 1280 × 800 under forced colours', { viewport: { width: 1280, height: 800 } }, { forcedColors: true }, ['media']],
 ];
 
-for (const [where, viewport, media, engines] of WINDOWS) {
-  pageTest(`the pictures of 1 × 1, 5 × 5 and 99 × 99 ${where}`, engines, async ({ open, log }) => {
-    const run = await open(fileUrl, { viewport });
-    // puppeteer's emulateMediaFeatures knows no forced-colors.
-    if (media.length) await (await run.tab.createCDPSession()).send('Emulation.setEmulatedMedia', { features: media });
+for (const [where, options, media, needs] of WINDOWS) {
+  pageTest(`the pictures of 1 × 1, 5 × 5 and 99 × 99 ${where}`, needs, async ({ open, log }) => {
+    const run = await open(fileUrl, options);
+    if (media) await run.media(media);
     const picture = '#picture:not([hidden]) svg';
     const read = async (size) => {
       await run.waitFor((picture) => document.querySelector(picture) !== null, picture);

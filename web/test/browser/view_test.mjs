@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { PROMPT, star } from '../support/expected-screen.mjs';
 import { settled } from '../support/patience.mjs';
-import { ALL, CHROMIUM, ENGINE, PUPPETEER, fileUrl, pageTest } from '../support/tabs.mjs';
+import { can, fileUrl, pageTest } from '../support/tabs.mjs';
 
 // Run in the page: each row of the screen from the heading on, its text
 // and how many line boxes it takes, 1 when it is not wrapped.
@@ -26,7 +26,7 @@ function shownRows() {
 // program's row; the page no wider than the window, the screen scrolling
 // sideways by keyboard.
 pageTest('a 99 × 99 star: each row one line, the page no wider than the window, the screen scrolled by keyboard',
-  ALL, async ({ open, log }) => {
+  [], async ({ open, log }) => {
     const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
     await run.waitForScreen([PROMPT]);
     await run.type('99');
@@ -127,16 +127,15 @@ async function overlaps() {
 // After the program writes and waits, and after it ends, the caret's line
 // or the status line is in the window, and the whole picture too, with no
 // scrolling by hand; nothing is drawn over text at any scroll; and a
-// pupil's scroll back up while the program waits is kept.  WebKit's
-// window is the ordinary one.
+// pupil's scroll back up while the program waits is kept.  The small
+// windows are a phone's or a tablet's, with touch where the driver can
+// give it.
 const WINDOWS = [[360, 740, true], [320, 568, true], [360, 420, true], [768, 1024, true], [1280, 800, false]];
 for (const [width, height, touch] of WINDOWS) {
   pageTest(`at ${width} × ${height}${touch ? ' with touch' : ''}: the caret or the status and the picture in view `
-    + 'after 99 × 99 and 15 × 15, nothing drawn over text, a scroll back up kept', touch ? PUPPETEER : ALL,
+    + 'after 99 × 99 and 15 × 15, nothing drawn over text, a scroll back up kept', touch ? ['viewport'] : [],
   async ({ open, log }) => {
-    // Firefox's driver emulates no touch screen; the window's size is the same.
-    const viewport = { width, height, ...(touch && ENGINE === 'chromium' ? { isMobile: true, hasTouch: true } : {}) };
-    const run = await open(fileUrl, { viewport });
+    const run = await open(fileUrl, { viewport: { width, height }, ...(touch && can('touch') ? { touch } : {}) });
     await run.waitForScreen([PROMPT]);
     let runs = 0;
     for (const size of [99, 15]) {
@@ -178,7 +177,7 @@ for (const [width, height, touch] of WINDOWS) {
 
 // An ordinary window shows the dialogue and a 25 × 25 star whole, with no
 // scrolling of the page or the screen.
-pageTest('at 1280 × 800 the dialogue and a 25 × 25 star are whole with no scrolling', CHROMIUM, async ({ open }) => {
+pageTest('at 1280 × 800 the dialogue and a 25 × 25 star are whole with no scrolling', ['viewport'], async ({ open }) => {
   const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
   await run.waitForScreen([PROMPT]);
   await run.type('25');

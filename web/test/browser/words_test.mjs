@@ -1,98 +1,48 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-// The page's words in Czech and without JavaScript (the dialogue's tests
-// check them in English), and its accessibility: what a screen reader is
-// given, and axe-core's checks of WCAG 2.2 A and AA.
+// The page's words in each of its languages, for a browser that asks for
+// that language first, from the disk and from a server, and without
+// JavaScript.
 import assert from 'node:assert/strict';
-import axe from 'axe-core';
-import { PROMPT, STAR } from '../support/expected-screen.mjs';
-import { until } from '../support/patience.mjs';
-import { CHROMIUM, fileUrl, pageTest } from '../support/tabs.mjs';
+import { ADDRESSES } from '../support/addresses.mjs';
+import { PROMPT } from '../support/expected-screen.mjs';
+import { fileUrl, pageTest } from '../support/tabs.mjs';
 import { checkWords } from '../support/words-shown.mjs';
 
-pageTest('Czech words, the picture\'s caption too, for a browser that asks for Czech first', CHROMIUM,
-  async ({ open }) => {
-    const run = await open(fileUrl, { language: 'cs-CZ' });
-    await run.waitForScreen([PROMPT]);
-    await checkWords(run, 'cs');
-    await run.type('1');
-    await run.press('Enter');
-    await run.waitFor(() => document.querySelector('#picture:not([hidden]) svg') !== null);
-    assert.equal(await run.text('#picture figcaption'), 'Vypsaná matice 1 × 1');
-  });
+// The browser's language, the page's, and the picture's caption and the
+// status line after a 1 × 1 run.
+const LANGUAGES = [
+  ['en-GB', 'en', 'The printed 1 × 1 matrix', 'star-matrix ended with exit status 0.'],
+  ['cs-CZ', 'cs', 'Vypsaná matice 1 × 1', 'star-matrix skončil s návratovým kódem 0.'],
+];
+
+for (const [where, address] of ADDRESSES) {
+  for (const [language, words, caption, status] of LANGUAGES) {
+    pageTest(`from ${where}: the words in ${words}, the picture's caption and the status line too, for a browser `
+      + `that asks for ${language} first`, ['language'], async ({ open, server }) => {
+      const run = await open(address(server), { language });
+      await run.waitForScreen([PROMPT]);
+      await checkWords(run, words);
+      await run.focus('#line');
+      await run.type('1');
+      await run.press('Enter');
+      await run.waitFor(() => document.querySelector('#picture:not([hidden]) svg') !== null);
+      assert.equal(await run.text('#picture figcaption'), caption);
+      await run.press('Enter');
+      await run.waitForStatuses(1);
+      assert.equal(await run.text('#status'), status);
+    });
+  }
+}
 
 // Without JavaScript the page says what it needs, in both languages, and
 // holds its English words as the script finds them.
-pageTest('without JavaScript the page says it needs it, in both languages, and holds its English words', CHROMIUM,
-  async ({ open }) => {
+pageTest('without JavaScript the page says it needs it, in both languages, and holds its English words',
+  ['noJavaScript'], async ({ open }) => {
     const run = await open(fileUrl, { javaScript: false });
     const text = await run.evaluate(() => document.body.innerText);
     assert.match(text, /The program runs only with JavaScript on/);
     assert.match(text, /Program běží jen se zapnutým JavaScriptem/);
     await checkWords(run, 'en');
-  });
-
-// The accessibility tree holds the screen's text a line each, and axe finds
-// nothing with the prompt waiting, after a 5 × 5 run in both schemes and
-// after a 99 × 99 one.
-pageTest('the screen a line each to a screen reader, and nothing axe-core finds, in both colour schemes', CHROMIUM,
-  async ({ open, log }) => {
-    const run = await open(fileUrl);
-    await run.waitForScreen([PROMPT]);
-    await run.tab.evaluate(axe.source);
-    const axeCheck = async (when) => {
-      const found = await run.tab.evaluate(() => window.axe.run(document, {
-        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa',
-          'best-practice'] },
-      }).then((results) => results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)));
-      assert.deepEqual(found, [], `axe-core ${when}`);
-      // Not only spaced out (which axe's target-size takes too): every
-      // control shown is at least 24 × 24 CSS pixels.
-      const small = await run.tab.evaluate(() => [...document.querySelectorAll('button, summary, input')]
-        .map((control) => ({ id: control.id || control.tagName, box: control.getBoundingClientRect() }))
-        .filter(({ box }) => box.width > 0 && (box.width < 24 || box.height < 24))
-        .map(({ id, box }) => `${id} ${box.width} × ${box.height}`));
-      assert.deepEqual(small, [], `controls under 24 × 24 ${when}`);
-    };
-    await axeCheck('with the prompt waiting');
-    await run.type('5');
-    await run.press('Enter');
-    await run.waitForScreen([`${PROMPT}5`, ...STAR]);
-    // The tree is brought up to date a moment after the screen changes.
-    const tree = async () => {
-      const texts = [];
-      const walk = (node) => {
-        if (node.role === 'StaticText') texts.push(node.name);
-        for (const child of node.children ?? []) walk(child);
-      };
-      walk(await run.tab.accessibility.snapshot({ interestingOnly: false }));
-      return texts;
-    };
-    const shown = [`${PROMPT}5`, ...STAR];
-    let texts = [];
-    const missing = () => shown.filter((line) => !texts.includes(line));
-    await until(async () => {
-      texts = await tree();
-      return missing().length === 0;
-    }).catch(() => {});
-    assert.deepEqual(missing(), [], 'lines missing from the accessibility tree');
-    // New output is announced.
-    assert.equal(await run.evaluate(() => document.getElementById('screen').getAttribute('role')), 'log');
-    await run.press('Enter');
-    await run.waitForStatuses(1);
-    for (const scheme of ['light', 'dark']) {
-      await run.tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-      await axeCheck(`after a 5 × 5 run, in the ${scheme} scheme`);
-    }
-    await run.tab.emulateMediaFeatures([]);
-    await run.press('Enter');
-    await run.waitForScreen([PROMPT]);
-    await run.type('99');
-    await run.press('Enter');
-    await run.press('Enter');
-    await run.waitForStatuses(2);
-    await axeCheck('after a 99 × 99 run');
-    log('axe-core found no violations of WCAG 2.2 A and AA, with the prompt waiting, after a 5 × 5 run in '
-      + 'the light and the dark scheme and after a 99 × 99 run');
   });

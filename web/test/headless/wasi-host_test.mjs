@@ -21,6 +21,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { runProgram } from '../../page/headless/wasi-host.js';
+import { PROMPT, REPORT } from '../support/expected-screen.mjs';
 
 process.removeAllListeners('warning');
 const { WASI } = await import('node:wasi');
@@ -28,8 +29,8 @@ const { WASI } = await import('node:wasi');
 const compiled = (name) => WebAssembly.compile(readFileSync(join(process.env.STAR_MATRIX_PAGE_MODULES, `${name}.wasm`)));
 const modules = { program: await compiled('star-matrix'), writeForward: await compiled('write-forward'),
   writeQueue: await compiled('write-queue') };
-const PROMPT = 'Zadej rozmer matice: ';
-const REPORT = /^Exception EInOutError in module star-matrix at [0-9A-F]{8}\.\r\n.+\r\n\r\n$/;
+// The report on standard error: its first line, the message, a blank line.
+const REPORTED = new RegExp(`${REPORT.source.slice(0, -1)}\r\n.+\r\n\r\n$`);
 const expected = (...size) => execFileSync(fileURLToPath(new URL('../../../tools/verify/expected-dialogue', import.meta.url)), size)
   .toString('latin1');
 
@@ -170,7 +171,7 @@ describe('the page\'s WASI host', () => {
       const reference = nodeWasi(input);
       assert.equal(reference.status, status, 'node:wasi\'s status');
       assert.deepEqual(asShown(run), asShown(reference));
-      if (status) assert.match(reference.stderr, REPORT);
+      if (status) assert.match(reference.stderr, REPORTED);
     });
   }
 

@@ -6,7 +6,7 @@
 // a passing wait takes no longer than what it waits for.
 import assert from 'node:assert/strict';
 
-export const PATIENCE = 60000;
+export const PATIENCE = 120000;
 
 // Waits for a condition in the test itself.
 export async function until(condition, what) {

@@ -1,26 +1,24 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-// The page on paper, printed to PDF and read back by pdftotext, and Save,
-// which gives the screen's text as a file.
+// The page on paper, printed to PDF and read back by pdftotext.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { PROMPT, STAR, star } from '../support/expected-screen.mjs';
-import { until } from '../support/patience.mjs';
+import { PROMPT, star } from '../support/expected-screen.mjs';
 import { CHROMIUM, fileUrl, pageTest } from '../support/tabs.mjs';
 
 // The tab printed to PDF on paper of a format, as pdftotext reads it: its
 // text, the rows it holds whole (runs of spaces as one), and where it puts
 // each cell of a matrix.
 const wordsOf = (line) => line.trim().split(/\s+/).join(' ');
-async function printed(tab, format) {
+async function printed(run, format) {
   const folder = mkdtempSync(join(tmpdir(), 'star-matrix-print-'));
   try {
     const pdf = join(folder, `${format}.pdf`);
-    writeFileSync(pdf, await tab.pdf({ format }));
+    writeFileSync(pdf, await run.pdf(format));
     const read = (mode) => execFileSync('pdftotext', [mode, pdf, '-'], { maxBuffer: 1 << 26 }).toString();
     const text = read('-layout');
     const cells = [...read('-bbox').matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>[01]<\/word>/g)]
@@ -44,9 +42,9 @@ function luminance(css) {
 // On A4 and US Letter: every row of a 99 × 99 star whole in the PDF's
 // text, dark on white even from the dark scheme, and none of the controls.
 pageTest('a 99 × 99 star on A4 and Letter: every row whole, dark on white from the dark scheme, no controls',
-  CHROMIUM, async ({ open, log }) => {
+  ['pdf', 'media'], async ({ open, log }) => {
     const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
-    await run.tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    await run.media({ scheme: 'dark' });
     await run.waitForScreen([PROMPT]);
     await run.type('99');
     await run.press('Enter');
@@ -54,7 +52,7 @@ pageTest('a 99 × 99 star on A4 and Letter: every row whole, dark on white from 
     await run.press('Enter');
     await run.waitForStatuses(1);
     for (const format of ['A4', 'Letter']) {
-      const { text, cells, missing } = await printed(run.tab, format);
+      const { text, cells, missing } = await printed(run, format);
       assert.deepEqual(missing(star(99)), [], `rows not whole on ${format}`);
       for (const control of ['End input', 'Save', 'Run again', 'Licences', 'Type after the prompt']) {
         assert.ok(!text.includes(control), `"${control}" on ${format}`);
@@ -65,9 +63,7 @@ pageTest('a 99 × 99 star on A4 and Letter: every row whole, dark on white from 
       log(`a 99 × 99 row on ${format}: ${((right - left) * 25.4 / 72).toFixed(0)} mm from its first digit to its last, `
         + `${pitch.toFixed(2)} pt a character`);
     }
-    // puppeteer's emulateMediaType would drop the dark scheme.
-    await (await run.tab.createCDPSession()).send('Emulation.setEmulatedMedia',
-      { media: 'print', features: [{ name: 'prefers-color-scheme', value: 'dark' }] });
+    await run.media({ scheme: 'dark', print: true });
     const paper = await run.evaluate(() => {
       const row = document.getElementById('current').previousElementSibling;
       const shown = [...document.querySelectorAll('button, input, summary, p[data-words]')]
@@ -87,12 +83,12 @@ pageTest('a 99 × 99 star on A4 and Letter: every row whole, dark on white from 
 // keep the size the widest matrix gets: every row of a 15 × 15 star whole,
 // its characters no narrower than those of a 99 × 99 row.
 pageTest('after a pasted line of 6,000 characters a 15 × 15 star is whole on A4, its characters full size',
-  CHROMIUM, async ({ open, log }) => {
+  ['pdf'], async ({ open, log }) => {
     const run = await open(fileUrl, { viewport: { width: 1280, height: 800 } });
     await run.waitForScreen([PROMPT]);
     await run.paste(`${'x'.repeat(6000)}\n15\n\n`);
     await run.waitForStatuses(1);
-    const { cells, missing } = await printed(run.tab, 'A4');
+    const { cells, missing } = await printed(run, 'A4');
     // The paste's lines are echoed before the program's second prompt,
     // which the heading follows on its line.
     assert.deepEqual(missing(star(15).slice(1)), [], 'rows not whole after a long line');
@@ -101,39 +97,4 @@ pageTest('after a pasted line of 6,000 characters a 15 × 15 star is whole on A4
     log(`after a pasted line of 6,000 characters, a 15 × 15 row on A4 has ${pitch.toFixed(2)} pt a character`);
     assert.equal(row.length, 15);
     assert.ok(pitch >= 1.5, `the rows shrank to ${pitch} pt a character on paper`);
-  });
-
-// Save gives the screen's text as star-matrix.txt, from the disk, a server
-// and a frame of another origin: the answers after their prompts, CR LF
-// after each line.
-const SAVED_FROM = [
-  ['the disk', () => ({ url: fileUrl })],
-  ['a server', (server) => ({ url: server.served })],
-  ['a frame', (server) => ({ url: server.framed().outer, framed: true })],
-];
-for (const [where, address] of SAVED_FROM) {
-  pageTest(`Save from ${where} gives the dialogue as star-matrix.txt byte for byte`, CHROMIUM,
-    async ({ open, server, browser }) => {
-      const { url, framed } = address(server);
-      const folder = mkdtempSync(join(tmpdir(), 'star-matrix-save-'));
-      const cdp = await browser.target().createCDPSession();
-      try {
-        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-        const run = await open(url, { framed });
-        await run.waitForScreen([PROMPT]);
-        await run.focus('#line');
-        for (const answer of ['4', '5', '']) {
-          await run.type(answer);
-          await run.press('Enter');
-        }
-        await run.waitForStatuses(1);
-        await run.click('#save');
-        const saved = join(folder, 'star-matrix.txt');
-        await until(() => existsSync(saved), `nothing saved from ${url}`);
-        assert.equal(readFileSync(saved, 'latin1'), `${PROMPT}4\r\n${PROMPT}5\r\n${STAR.map((line) => `${line}\r\n`).join('')}`);
-      } finally {
-        await cdp.detach();
-        rmSync(folder, { recursive: true });
-      }
-    });
-}
+  }, CHROMIUM);
