@@ -13,11 +13,12 @@
 // or those of engines.  needs lists the steps of STEPS that it takes
 // beyond the common ones; in an engine whose driver cannot take one of
 // them, or that engines leaves out, it is reported as skipped, with the
-// step or the engines it runs in.  body gets { open, server, log }.  open(url, options)
-// opens a tab, which is closed when the test ends; a test that passes has
-// each of its tabs checked first: no request but the page's own, no error
-// and nothing that the content policy refused, where the engine's driver
-// tells of them, and nothing asked of the server that it does not have.
+// step or the engines it runs in.  body gets { open, server, log }.
+// open(url, options) opens a tab, which is closed when the test ends; a
+// test that passes has each of its tabs checked first: no request but the
+// page's own, no error and nothing that the content policy refused, where
+// the engine's driver tells of them, and nothing asked of the server that
+// it does not have.
 // A file none of whose tests runs in the engine ends with status 77, which
 // CTest reports as a skip.
 //

@@ -5,10 +5,10 @@
 // WebKitWebDriver by selenium-webdriver, on an X server of its own (Xvfb),
 // behind the harness's tabs (tabs.mjs).  STAR_MATRIX_WEBKIT_DRIVER,
 // STAR_MATRIX_MINIBROWSER and STAR_MATRIX_XVFB name the three programs.
-// Each test file starts its own, so that several run at once.  Its one window serves
-// each test in turn, and its driver tells nothing of a page's requests,
-// errors or the content policy's refusals, so a tab's check has nothing to
-// read.
+// Each test file starts its own, so that several run at once.  Its one
+// window serves each test in turn, and its driver tells nothing of a
+// page's requests, errors or the content policy's refusals, so a tab's
+// check has nothing to read.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { once } from 'node:events';
