@@ -24,6 +24,14 @@ const keysOf = (Key) => ({ Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key
 const WINDOW = { width: 1280, height: 800 };
 const FAILED = 'star-matrix test: failed in the page';
 
+// Ends child when this process ends, however it ends but killed, as
+// nothing else would; returns what ends it now.
+function endedWithUs(child) {
+  const stop = () => child.kill();
+  process.on('exit', stop);
+  return stop;
+}
+
 // An X server on the first display that is free, which the server itself
 // chooses and tells once it is ready for clients; xvfb-run's choice, made
 // before its server starts, can be another's too.  Its screen is
@@ -31,16 +39,20 @@ const FAILED = 'star-matrix test: failed in the page';
 async function startX() {
   const server = spawn(process.env.STAR_MATRIX_XVFB, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const stop = endedWithUs(server);
+  // A server that tells nothing within PATIENCE is ended, which ends the read.
+  const late = setTimeout(stop, PATIENCE);
   let told = '';
   for await (const chunk of server.stdio[3]) {
     told += chunk;
     if (told.includes('\n')) break;
   }
+  clearTimeout(late);
   if (!/^\d+\n/.test(told)) {
-    server.kill();
+    stop();
     throw new Error('Xvfb started no display');
   }
-  return { display: `:${told.trim()}`, stop: () => server.kill() };
+  return { display: `:${told.trim()}`, stop };
 }
 
 // WebKitWebDriver on a port that was free a moment before; were another
@@ -53,6 +65,7 @@ async function startDriver(display, Builder) {
     probe.close();
     const driverProcess = spawn(process.env.STAR_MATRIX_WEBKIT_DRIVER, [`--port=${port}`],
       { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+    const stop = endedWithUs(driverProcess);
     const capabilities = {
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': { binary: process.env.STAR_MATRIX_MINIBROWSER, args: ['--automation'] },
@@ -61,10 +74,10 @@ async function startDriver(display, Builder) {
     for (let waits = 0; driverProcess.exitCode === null && driverProcess.signalCode === null; ++waits) {
       try {
         const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
-        return { driver, stop: () => driverProcess.kill() };
+        return { driver, stop };
       } catch (error) {
         if (waits === 50) {
-          driverProcess.kill();
+          stop();
           throw error;
         }
         await new Promise((resolve) => setTimeout(resolve, 100));
