@@ -57,23 +57,25 @@ test('a run that stops anywhere before its last row has ended shows no matrix', 
   }
 });
 
-test('text that is not a square of printed zeros and ones is no matrix', () => {
-  const rows = (...lines) => `Zadej rozmer matice: Tisk matice\r\n${lines.map((line) => `${line}\r\n`).join('')}`;
-  for (const [what, text] of [
-    ['no heading', '  1  1  1\r\n  1  1  1\r\n  1  1  1\r\n'],
-    ['the heading not at the end of its line', 'Tisk matice!\r\n  1\r\n'],
-    ['nothing under the heading', rows('')],
-    ['a row not made of cells', rows(' 1 ')],
-    ['a cell of another number', rows('  2')],
-    ['a cell wider than three', rows(' 10  1', '  1  1')],
-    ['a row shorter than the first', rows('  1  1  1', '  1  1', '  1  1  1')],
-    ['a row longer than the first', rows('  1  1', '  1  1  1')],
-    ['a blank after the last digit', rows('  1 ')],
-    ['a row ended by LF alone', 'Tisk matice\r\n  1\n'],
-    ['a row ended twice, the next one short', rows('  1  1  1\r\n', '  1  1  1')],
-    ['too few rows', rows('  1  1  1', '  1  1  1')],
-  ]) assert.equal(read(text), null, what);
-});
+// Text that is not a square of printed zeros and ones is no matrix.
+const rows = (...lines) => `Zadej rozmer matice: Tisk matice\r\n${lines.map((line) => `${line}\r\n`).join('')}`;
+const NOT_A_MATRIX = [
+  ['no heading', '  1  1  1\r\n  1  1  1\r\n  1  1  1\r\n'],
+  ['the heading not at the end of its line', 'Tisk matice!\r\n  1\r\n'],
+  ['nothing under the heading', rows('')],
+  ['a row not made of cells', rows(' 1 ')],
+  ['a cell of another number', rows('  2')],
+  ['a cell wider than three', rows(' 10  1', '  1  1')],
+  ['a row shorter than the first', rows('  1  1  1', '  1  1', '  1  1  1')],
+  ['a row longer than the first', rows('  1  1', '  1  1  1')],
+  ['a blank after the last digit', rows('  1 ')],
+  ['a row ended by LF alone', 'Tisk matice\r\n  1\n'],
+  ['a row ended twice, the next one short', rows('  1  1  1\r\n', '  1  1  1')],
+  ['too few rows', rows('  1  1  1', '  1  1  1')],
+];
+for (const [what, text] of NOT_A_MATRIX) {
+  test(`no matrix: ${what}`, () => assert.equal(read(text), null));
+}
 
 test('only the matrix under the last heading counts, and what follows its rows does not', () => {
   const text = `${output('3')}${output('1')}Zadej rozmer matice: `;

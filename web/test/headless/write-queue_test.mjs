@@ -53,39 +53,40 @@ function queue() {
 
 const fill = (length, byte = 'a') => byte.repeat(length);
 
-test('each write goes into the queues, or to spill with what is queued left in place', () => {
-  const cases = [
-    { name: 'output and error in order', writes: [[1, 'ab'], [2, 'E'], [1, 'c']],
-      screen: 'abEc', output: 'abc', spilled: [] },
-    { name: 'a write that fills the room exactly', writes: [[1, fill(room)]],
-      screen: fill(room), output: fill(room), spilled: [] },
-    { name: 'one byte more than the room', writes: [[1, fill(room - 1)], [1, 'bc']],
-      screen: fill(room - 1), output: fill(room - 1), spilled: [[1, 'bc']] },
-    { name: 'a write larger than the queue', writes: [[2, fill(room + 5, 'z')]],
-      screen: '', output: '', spilled: [[2, fill(room + 5, 'z')]] },
-    { name: 'a second buffer of one call that overflows', writes: [[1, fill(10), fill(7, 'b')]],
-      screen: fill(10), output: fill(10), spilled: [[1, fill(7, 'b')]] },
-    { name: 'error fills the screen alone', writes: [[2, fill(room - 2, 'e')], [1, 'xyz']],
-      screen: fill(room - 2, 'e'), output: '', spilled: [[1, 'xyz']] },
-    { name: 'no buffers at all', writes: [[1]], screen: '', output: '', spilled: [] },
-  ];
-  for (const { name, writes, screen, output, spilled } of cases) {
+// Each write goes into the queues, or to spill with what is queued left in
+// place.
+const CASES = [
+  { name: 'output and error in order', writes: [[1, 'ab'], [2, 'E'], [1, 'c']],
+    screen: 'abEc', output: 'abc', spilled: [] },
+  { name: 'a write that fills the room exactly', writes: [[1, fill(room)]],
+    screen: fill(room), output: fill(room), spilled: [] },
+  { name: 'one byte more than the room', writes: [[1, fill(room - 1)], [1, 'bc']],
+    screen: fill(room - 1), output: fill(room - 1), spilled: [[1, 'bc']] },
+  { name: 'a write larger than the queue', writes: [[2, fill(room + 5, 'z')]],
+    screen: '', output: '', spilled: [[2, fill(room + 5, 'z')]] },
+  { name: 'a second buffer of one call that overflows', writes: [[1, fill(10), fill(7, 'b')]],
+    screen: fill(10), output: fill(10), spilled: [[1, fill(7, 'b')]] },
+  { name: 'error fills the screen alone', writes: [[2, fill(room - 2, 'e')], [1, 'xyz']],
+    screen: fill(room - 2, 'e'), output: '', spilled: [[1, 'xyz']] },
+  { name: 'no buffers at all', writes: [[1]], screen: '', output: '', spilled: [] },
+];
+for (const { name, writes, screen, output, spilled } of CASES) {
+  test(name, () => {
     const { write, state } = queue();
     for (const [fd, ...texts] of writes) {
-      assert.deepEqual(write(fd, ...texts), { result: 0, written: texts.reduce((sum, each) => sum + each.length, 0) },
-        name);
+      assert.deepEqual(write(fd, ...texts), { result: 0, written: texts.reduce((sum, each) => sum + each.length, 0) });
     }
-    assert.deepEqual(state(), { screen, output, spilled }, name);
-  }
-});
+    assert.deepEqual(state(), { screen, output, spilled });
+  });
+}
 
-test('a descriptor other than 1 and 2 is refused, with nothing queued or spilled', () => {
-  for (const fd of [0, 3, -1]) {
+for (const fd of [0, 3, -1]) {
+  test(`descriptor ${fd} is refused with WASI's EBADF, with nothing queued or spilled`, () => {
     const { write, state } = queue();
-    assert.equal(write(fd, 'abc').result, 8, `fd ${fd}: WASI's EBADF`);
+    assert.equal(write(fd, 'abc').result, 8);
     assert.deepEqual(state(), { screen: '', output: '', spilled: [] });
-  }
-});
+  });
+}
 
 test('emptied, the queues take a full room again', () => {
   const { write, state, exports } = queue();
