@@ -4,7 +4,7 @@
 // A pupil's program run on Linux and the other POSIX systems: in a session
 // and process group of its own, which is killed whole as the run ends, with
 // pipes or a pseudo-terminal for its streams, woken by SIGCHLD through a
-// pipe of the checker's own.
+// pipe of the run's own.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,9 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 
 #include "checker/process.h"
+#include "checker/wake-posix.h"
 
 #if __has_include(<pty.h>)
 #include <pty.h>
@@ -32,32 +34,6 @@
 #endif
 
 namespace {
-
-
-// SIGCHLD's wake-up: the handler writes a byte, poll sees it.
-int ChildSignal[2] = {-1, -1};
-
-void OnChild(int /*signal*/) {
-  const int saved = errno;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t written = write(ChildSignal[1], &byte, 1);
-  errno = saved;
-}
-
-void SetUpOnce() {
-  if (ChildSignal[0] >= 0) return;
-  if (pipe2(ChildSignal, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
-  struct sigaction action {};
-  action.sa_handler = OnChild;
-  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGCHLD, &action, nullptr);
-  // A pupil's program that stops reading is no reason for the checker to die.
-  struct sigaction ignored {};
-  ignored.sa_handler = SIG_IGN;
-  sigemptyset(&ignored.sa_mask);
-  sigaction(SIGPIPE, &ignored, nullptr);
-}
 
 double Now() {
   timespec now{};
@@ -69,7 +45,7 @@ double Now() {
 // the first executable file of that name on the PATH; empty when there is none.
 std::string Resolve(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
-  // The checker has one thread, so nothing changes the environment meanwhile.
+  // No thread of the checker changes the environment.
   const char* const path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe)
   std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   for (size_t start = 0; start <= folders.size();) {
@@ -138,15 +114,22 @@ bool CanRun(TWhere where) {
 
 TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
                   const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits) {
-  SetUpOnce();
+  ListenForChildren();
   TRun run{limits, keep, {}};
   TOutcome& outcome = run.Outcome;
   const std::string file = Resolve(command.front());
-  if (file.empty()) {
+  struct stat found {};
+  const auto notStarted = [&](TStartFailure failure, int error) {
     outcome.End = TEnd::NotStarted;
-    outcome.Detail = "there is no program " + command.front() + " on the PATH";
+    outcome.Failure = failure;
+    if (error != 0) outcome.Detail = std::generic_category().message(error);
     return outcome;
+  };
+  if (file.empty()) {
+    const bool here = stat(command.front().c_str(), &found) == 0 && !S_ISDIR(found.st_mode);
+    return notStarted(here ? TStartFailure::HereNotOnPath : TStartFailure::NotOnPath, 0);
   }
+  if (stat(file.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return notStarted(TStartFailure::Folder, 0);
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
   // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
@@ -172,10 +155,9 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     settings.c_lflag |= ICANON | ISIG;
     settings.c_cc[VMIN] = 1;
     winsize size{24, 80, 0, 0};
+    const std::lock_guard<std::mutex> hold(StartLock());
     if (openpty(&fromOutput, &terminal, nullptr, &settings, &size) != 0) {
-      outcome.End = TEnd::NotStarted;
-      outcome.Detail = "no pseudo-terminal: " + std::generic_category().message(errno);
-      return outcome;
+      return notStarted(TStartFailure::Other, errno);
     }
     fcntl(fromOutput, F_SETFD, FD_CLOEXEC);
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
@@ -207,7 +189,9 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGCHLD);
   pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  const TWakeSlot wake;
   const double started = Now();
+  std::unique_lock<std::mutex> forking(StartLock());
   const pid_t pid = fork();
   if (pid == 0) {
     // Only async-signal-safe calls from here to exec.
@@ -233,6 +217,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     [[maybe_unused]] const ssize_t written = write(failure[1], &error, sizeof error);
     _exit(127);
   }
+  forking.unlock();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(failure[1]);
   if (!onTerminal) {
@@ -289,7 +274,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     for (const TStream& stream : streams) {
       if (stream.Fd >= 0) polled[count++] = {stream.Fd, POLLIN, 0};
     }
-    polled[count++] = {ChildSignal[0], POLLIN, 0};
+    polled[count++] = {wake.Fd(), POLLIN, 0};
     const bool streamsOpen = count > 1;
     if (exited && !streamsOpen) break;
     const double left = started + limits.Seconds - Now();
@@ -299,9 +284,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     }
     const int ready = poll(polled.data(), count, static_cast<int>(left * 1000) + 1);
     if (ready < 0 && errno != EINTR) std::abort();
-    char drained[64];
-    while (read(ChildSignal[0], drained, sizeof drained) > 0) {
-    }
+    wake.Drain();
     if (!exited) {
       siginfo_t info{};
       // Not reaped yet, so that the group's number stays its own until the
@@ -355,9 +338,12 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     }
   }
   if (execFailed) {
-    outcome.End = TEnd::NotStarted;
-    outcome.Detail = command.front() + " cannot be started: " + std::generic_category().message(execError);
-  } else if (outcome.End == TEnd::Exited) {
+    const bool script = execError == ENOEXEC || (execError == EACCES && S_ISREG(found.st_mode));
+    return notStarted(script ? TStartFailure::NotAProgram : execError == ENOENT ? TStartFailure::NotFound
+                                                                                : TStartFailure::Other,
+                      script ? 0 : execError);
+  }
+  if (outcome.End == TEnd::Exited) {
     if (WIFSIGNALED(status)) {
       outcome.End = TEnd::Signalled;
       outcome.Code = WTERMSIG(status);

@@ -9,11 +9,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "checker/process.h"
 
 namespace {
+
+// Held from a run's inheritable handles' making until its child has them,
+// so that no other run's child inherits them and keeps its pipes open.
+std::mutex InheritLock;
 
 // An argument as the C runtime's parsing of a command line gives it back.
 std::string Quoted(const std::string& argument) {
@@ -91,6 +96,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere /*where*/, con
   }
 
   // Only the program's ends are inherited.
+  std::unique_lock<std::mutex> inheriting(InheritLock);
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   // Each pipe's read end, then its write end.
   HANDLE in[2] = {};
@@ -126,13 +132,24 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere /*where*/, con
   CloseHandle(in[0]);
   CloseHandle(out[1]);
   CloseHandle(err[1]);
+  inheriting.unlock();
   if (!started) {
     CloseHandle(in[1]);
     CloseHandle(out[0]);
     CloseHandle(err[0]);
     CloseHandle(job);
     outcome.End = TEnd::NotStarted;
-    outcome.Detail = command.front() + " cannot be started: " + SystemMessage(startError);
+    const DWORD attributes = GetFileAttributesA(command.front().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      outcome.Failure = TStartFailure::Folder;
+    } else if (startError == ERROR_BAD_EXE_FORMAT || startError == ERROR_EXE_MACHINE_TYPE_MISMATCH) {
+      outcome.Failure = TStartFailure::NotAProgram;
+    } else {
+      outcome.Failure = startError == ERROR_FILE_NOT_FOUND || startError == ERROR_PATH_NOT_FOUND
+                            ? TStartFailure::NotFound
+                            : TStartFailure::Other;
+      outcome.Detail = SystemMessage(startError);
+    }
     return outcome;
   }
   AssignProcessToJobObject(job, process.hProcess);

@@ -23,7 +23,18 @@ enum class TEnd {
   Signalled,  // Code is the signal that ended it
   TimedOut,   // still running at the time limit
   Flooded,    // wrote more than the output limit
-  NotStarted, // Detail says why
+  NotStarted, // Failure says why
+};
+
+// Why a program could not be started.
+enum class TStartFailure {
+  None,
+  NotFound,        // no such file
+  NotOnPath,       // a bare name that no folder of the PATH has
+  HereNotOnPath,   // the same, but the current folder has it
+  Folder,          // the name is a folder's
+  NotAProgram,     // a file that the system cannot start by itself
+  Other,           // Detail gives the system's words
 };
 
 // What a run showed.  Output and Error keep at most Keep bytes each.
@@ -32,6 +43,7 @@ struct TOutcome {
   int32_t Code = 0;
   std::string Output;
   std::string Error;
+  TStartFailure Failure = TStartFailure::None;
   std::string Detail;
   // On a terminal: the answer that the screen was not ready for (its index),
   // or -1 when each prompt came before its answer.
@@ -49,7 +61,8 @@ std::string SignalName(int32_t signal);
 bool CanRun(TWhere where);
 
 // Runs command (the program and its arguments, found on the PATH as a shell
-// would, but never through one) with its streams as where says.  On a
+// would, but never through one) with its streams as where says.  Runs may
+// go on in several threads at once, each its own.  On a
 // terminal, the answers are input's lines, each typed once the screen shows
 // what shownAtRead gives for it; otherwise input is all of standard input.
 // keep bounds what Output and Error hold; the limits bound what the run

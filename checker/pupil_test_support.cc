@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-// A pupil's answer to the exercise for the checker's tests: right, or one
-// fault away from right, the fault named by the first argument.
+// A pupil's answer to the exercise for the checker's tests: right, or a
+// fault or two away from right, the faults named by the first argument,
+// joined by "+".
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,15 @@
 
 namespace {
 
-std::string_view Fault;
-bool Is(std::string_view fault) { return Fault == fault; }
+std::string_view Faults;
+bool Is(std::string_view fault) {
+  for (std::string_view rest = Faults; !rest.empty();) {
+    const size_t end = std::min(rest.find('+'), rest.size());
+    if (rest.substr(0, end) == fault) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
 
 const char* LineEnd() { return Is("lf-lines") ? "\n" : "\r\n"; }
 
@@ -42,6 +51,7 @@ void Prompt() {
     for (;;) std::cout << "Zadej rozmer matice: ";
   }
   std::cout << Held.str() << std::flush;
+  if (Is("quiet-end")) std::exit(0);
   std::cerr << "Exception EInOutError in module pupil at 00000000." << "\r\n"
             << "Read beyond end of file." << "\r\n\r\n" << std::flush;
   std::exit(1);
@@ -51,6 +61,11 @@ void Prompt() {
 int Size(const std::string& token) {
   // A token is never empty: reading one skips the blanks before it.
   if (Is("crash-on-word") && std::isalpha(static_cast<unsigned char>(token[0]))) std::abort();
+  if (Is("traceback-on-word") && std::isalpha(static_cast<unsigned char>(token[0]))) {
+    std::cerr << "Traceback (most recent call last):\n  File \"pupil.py\", line 3, in <module>\n"
+              << "ValueError: invalid literal for int() with base 10: '" << token << "'\n";
+    std::exit(1);
+  }
   size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
   if (at == token.size() || token.size() > 9) return 0;
   for (size_t i = at; i < token.size(); ++i) {
@@ -64,7 +79,7 @@ int Size(const std::string& token) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Fault = argc > 1 ? argv[1] : "";
+  Faults = argc > 1 ? argv[1] : "";
   if (Is("leaves-sleeper") && argc > 2) {
     // A child that would outlive the run, its number where the test reads it.
     const pid_t child = fork();

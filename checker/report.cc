@@ -3,77 +3,137 @@
 
 #include "checker/report.h"
 
-#include <cstdio>
+#include <algorithm>
+
+#include "checker/words.h"
 
 namespace {
 
-std::string Json(std::string_view text) {
-  std::string result = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      result += '\\';
-      result += c;
-    } else if (byte < 0x20 || byte > 0x7e) {
-      // The texts are the program's bytes, which need not be UTF-8: each
-      // byte outside printable ASCII is the code point of its value.
-      char escaped[8];
-      static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\u%04x", byte));
-      result += escaped;
-    } else {
-      result += c;
-    }
+// Of a long line, what is shown before and from the byte where it differs.
+constexpr size_t ShownBefore = 30;
+constexpr size_t ShownFrom = 40;
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string padded(text);
+  padded.append(width > Width(text) ? width - Width(text) : 0, ' ');
+  return padded;
+}
+
+// The mark before a case's name, all marks as wide.
+struct TMarks {
+  std::string Passed = std::string(Word("ok"));
+  std::string Failed = std::string(Word("FAILED"));
+  std::string Skipped = std::string(Word("skip"));
+  size_t Width = std::max({::Width(Passed), ::Width(Failed), ::Width(Skipped)}) + 2;
+};
+
+// A line of one side of a difference, cut around column where it is long,
+// and how far in the shown text the column is.
+std::pair<std::string, size_t> Around(std::string_view line, int32_t column) {
+  const size_t at = column > 0 ? static_cast<size_t>(column - 1) : 0;
+  const size_t length = ShownBefore + ShownFrom;
+  const size_t start = line.size() > length && at > ShownBefore ? at - ShownBefore : 0;
+  std::string shown = start > 0 ? "..." : "";
+  const size_t marker = shown.size() + Visible(line.substr(start, at - start)).size() - 1;
+  shown += Visible(line.substr(start, length));
+  if (start + length < line.size()) shown += "...";
+  return {shown, marker};
+}
+
+void Side(std::string& text, size_t under, std::string_view label, size_t labelWidth,
+          const std::optional<std::string>& side, const TDifference& difference, bool marked) {
+  const std::string indent = std::string(under + 2, ' ') + Padded(label, labelWidth) + " ";
+  if (!side) {
+    text += indent + std::string(Word("(nothing more)")) + "\n";
+    return;
   }
-  return result + "\"";
+  if (difference.Kind == "error") {
+    // Standard error from where it differs, a line a line.
+    bool first = true;
+    std::string_view rest = *side;
+    while (!rest.empty()) {
+      const size_t length = std::min(rest.find('\n'), rest.size() - 1) + 1;
+      text += (first ? indent : std::string(Width(indent), ' ')) + Visible(rest.substr(0, length)) + "\n";
+      rest.remove_prefix(length);
+      first = false;
+    }
+    return;
+  }
+  const auto [shown, marker] =
+      difference.Kind == "prompt" ? std::pair{Visible(*side), size_t{0}} : Around(*side, difference.Column);
+  text += indent + shown + "\n";
+  if (marked && difference.Column > 0) text += std::string(Width(indent) + marker, ' ') + "^\n";
 }
 
 }  // namespace
 
-std::string TextReport(const std::vector<TResult>& results, const std::vector<TResult>& skipped) {
-  std::string text;
-  size_t passed = 0;
-  for (const TResult& result : results) {
-    const bool ok = result.Differences.empty();
-    passed += ok ? 1 : 0;
-    text += ok ? "ok      " : "FAILED  ";
-    text += result.Name;
-    text += '\n';
-    for (const TDifference& difference : result.Differences) {
-      text += "        " + difference.Message + "\n";
-      if (difference.Expected || difference.Got) {
-        text += "          expected " + (difference.Expected ? Visible(*difference.Expected) : "(nothing more)") + "\n";
-        text += "          got      " + (difference.Got ? Visible(*difference.Got) : "(nothing more)") + "\n";
-      }
+std::string Comparison(const TOptions& options) {
+  const std::string_view cases = options.All ? Word("every case (--all)") : Word("the exercise's cases");
+  const std::string_view lineEnds = options.AnyLineEnds
+                                        ? Word("lines may end in LF alone or in CR LF (--line-ends any)")
+                                        : Word("compared byte for byte, lines ending in CR LF");
+  return std::string(cases) + "; " + std::string(lineEnds);
+}
+
+std::string Typed(std::string_view input) {
+  if (input.empty()) return std::string(Word("nothing: the input ends at once"));
+  std::string typed;
+  for (const char c : input) {
+    if (c == '\n') {
+      typed += typed.empty() || typed.ends_with(' ') ? "" : " ";
+      typed += Word("[Enter]");
+      typed += "  ";
+    } else if (c == '\r') {
+      typed += "[CR]";
+    } else if (c == '\x1a') {
+      typed += "[Ctrl+Z]";
+    } else if (c == ' ') {
+      typed += "[space]";
+    } else {
+      const std::string shown = Visible(std::string_view(&c, 1));
+      typed += shown.substr(1, shown.size() - 2);
     }
   }
-  for (const TResult& result : skipped) {
-    text += "skip    " + std::string(result.Name) + ": " + result.Differences.front().Message + "\n";
-  }
-  text += std::to_string(passed) + " passed, " + std::to_string(results.size() - passed) + " failed";
-  if (!skipped.empty()) text += ", " + std::to_string(skipped.size()) + " skipped";
-  text += '\n';
+  while (typed.ends_with(' ')) typed.pop_back();
+  return typed;
+}
+
+std::string Counts(size_t passed, size_t failed, size_t skipped) {
+  std::string text = Say("%s passed, %s failed", {std::to_string(passed), std::to_string(failed)});
+  if (skipped > 0) text += Say(", %s skipped", {std::to_string(skipped)});
   return text;
 }
 
-std::string JsonReport(const std::vector<TResult>& results) {
-  std::string json = "[";
-  for (size_t i = 0; i < results.size(); ++i) {
-    const TResult& result = results[i];
-    json += i == 0 ? "\n" : ",\n";
-    json += "  {\"name\": " + Json(result.Name) + ", \"passed\": " + (result.Differences.empty() ? "true" : "false") +
-            ", \"differences\": [";
-    for (size_t j = 0; j < result.Differences.size(); ++j) {
-      const TDifference& difference = result.Differences[j];
-      json += j == 0 ? "" : ", ";
-      json += "{\"kind\": " + Json(difference.Kind) + ", \"message\": " + Json(difference.Message);
-      if (difference.Line > 0) json += ", \"line\": " + std::to_string(difference.Line);
+std::string TextReport(const TPupilCheck& check, const TOptions& options) {
+  const TMarks marks;
+  const std::string expected(Word("expected"));
+  const std::string got(Word("got"));
+  const size_t labelWidth = std::max(Width(expected), Width(got));
+  const std::string under(marks.Width, ' ');
+  std::string text = Say("star-matrix-check %s on %s: %s", {STAR_MATRIX_VERSION, check.Pupil.Name, Comparison(options)}) + "\n";
+  for (const TResult& result : check.Results) {
+    const bool ok = result.Differences.empty();
+    text += Padded(ok ? marks.Passed : marks.Failed, marks.Width) + std::string(Word(result.Case->Name)) + "\n";
+    if (ok) continue;
+    text += under + Say("typed: %s", {Typed(result.Case->Input)}) + "\n";
+    bool output = false;
+    for (const TDifference& difference : result.Differences) {
+      text += under + difference.Message + "\n";
       if (difference.Expected || difference.Got) {
-        json += ", \"expected\": " + (difference.Expected ? Json(*difference.Expected) : "null") +
-                ", \"got\": " + (difference.Got ? Json(*difference.Got) : "null");
+        Side(text, marks.Width, expected, labelWidth, difference.Expected, difference, false);
+        Side(text, marks.Width, got, labelWidth, difference.Got, difference, true);
       }
-      json += "}";
+      output = output || difference.Kind == "output" || difference.Kind == "prompt";
     }
-    json += "]}";
+    if (output && !result.Case->Input.empty()) {
+      text += under + Say("(what is typed is not part of the output, so a prompt and what follows it share a line)") +
+              "\n";
+    }
   }
-  return json + "\n]\n";
+  for (const TSkip& skip : check.Skipped) {
+    text += Padded(marks.Skipped, marks.Width) + std::string(Word(skip.Case->Name)) + ": " + skip.Why + "\n";
+  }
+  const size_t passed = check.Passed();
+  text += Counts(passed, check.Results.size() - passed, check.Skipped.size()) + "\n";
+  return text;
 }

@@ -1,27 +1,29 @@
 // SPDX-FileCopyrightText: 2026 the star-matrix developers
 // SPDX-License-Identifier: MIT
 
-// The checker's report: a case a line with what differs under it and a
-// closing count, or one JSON document.
+// A pupil's report as a teacher and the pupil read it: a heading that says
+// what was compared, a case a line with what differs under it, and a
+// closing count.
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "checker/verdict.h"
+#include "checker/options.h"
+#include "checker/runs.h"
 
-struct TResult {
-  std::string_view Name;
-  std::vector<TDifference> Differences;  // none: passed
-};
+// The heading, a line; then "ok" or "FAILED" and the name, a line a case,
+// with under a failed one what was typed, each difference, and where the
+// output differs a note that typed answers are not in it; a line for each
+// case skipped and why; then "N passed, N failed", and ", N skipped" when
+// one was.
+std::string TextReport(const TPupilCheck& check, const TOptions& options);
 
-// "ok" or "FAILED" and the name, a line a case, each difference indented
-// under it; "skip", the name and why for each case skipped; then
-// "N passed, N failed", and ", N skipped" when one was.
-std::string TextReport(const std::vector<TResult>& results, const std::vector<TResult>& skipped);
+// What the cases were compared by, for a heading: which cases, and how
+// line ends count.
+std::string Comparison(const TOptions& options);
 
-// A JSON array of the cases, each {"name", "passed", "differences"}, each
-// difference {"kind", "message"} with "line", "expected" and "got" where the
-// output or the report differs.
-std::string JsonReport(const std::vector<TResult>& results);
+// input as it is typed: each line's bytes and then [Enter].
+std::string Typed(std::string_view input);
+
+// "N passed, N failed", and ", N skipped" when skipped is not 0.
+std::string Counts(size_t passed, size_t failed, size_t skipped);

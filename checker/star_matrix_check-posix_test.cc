@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -31,8 +33,10 @@ struct TChecked {
   long PeakKilobytes = 0;  // the checker's own
 };
 
-// Runs the checker with these arguments, its input at its end.
-TChecked Check(const std::vector<std::string>& arguments) {
+// Runs the checker with these arguments, its input at its end, in the
+// language that LC_ALL names.
+TChecked Check(const std::vector<std::string>& arguments, const char* language = "C") {
+  setenv("LC_ALL", language, 1);
   TPipe out;
   TPipe err;
   const TFd none(open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -73,13 +77,13 @@ TEST(StarMatrixCheckTest, StarMatrixItselfPassesDirectlyAndThroughAnInterpreter)
     const TChecked checked = Check(command);
     EXPECT_EQ(checked.Status, 0) << checked.Output << checked.Error;
     EXPECT_TRUE(Failed(checked.Output).empty()) << checked.Output;
-    EXPECT_EQ(LastLine(checked.Output), command.front() == "--all" ? "28 passed, 0 failed" : "13 passed, 0 failed");
+    EXPECT_EQ(LastLine(checked.Output), command.front() == "--all" ? "29 passed, 0 failed" : "13 passed, 0 failed");
     EXPECT_EQ(checked.Error, "");
   }
 }
 
 const std::string OnTerminal = "on a terminal: each prompt before its answer, and a wait for the last Enter";
-const std::string Before = "input ends before any answer";
+const std::string Before = "input ends before any answer: the prompt, then an end";
 const std::string Every[] = {"4 is even, so it asks again; then 5 and the star",
                              "1, the smallest star",
                              "99, the largest star",
@@ -106,13 +110,23 @@ struct TFault {
   const char* Fault;
   std::set<std::string> Failing;  // the cases that show it, and no others
   const char* Said;               // what the report says of it
+  std::vector<std::string> Options = {};
 };
 
 TEST(StarMatrixCheckTest, EachFaultFailsTheCasesThatShowIt) {
   const TFault faults[] = {
       {"", {}, "13 passed, 0 failed"},
+      // At the end of input, an end of the program's own choosing.
+      {"quiet-end", {}, "13 passed, 0 failed"},
       {"lf-lines", AllBut({Before}), "lines end in LF alone, not CR LF"},
-      {"prompt-line-end", AllBut({}), "standard output differs at line 1"},
+      // The star's fault is told under the line ends'.
+      {"lf-lines+no-anti-diagonal", AllBut({Before}),
+       "with line ends set aside, standard output still differs at line 2, column 15"},
+      {"lf-lines", {}, "lines may end in LF alone or in CR LF (--line-ends any)", {"--line-ends", "any"}},
+      {"lf-lines+no-anti-diagonal", AllBut({Every[1], Before}), "standard output differs at line 2, column 15",
+       {"--line-ends", "any"}},
+      // Whatever follows the prompt at the end of input is the program's own.
+      {"prompt-line-end", AllBut({Before}), "standard output differs at line 1"},
       {"even-accepted", {Every[0], OnTerminal}, "standard output differs at line 1"},
       {"101-accepted", {"101 is too large: asked again"}, "standard output differs at line 1"},
       {"no-anti-diagonal", AllBut({Every[1], Before}), "standard output differs at line 2"},
@@ -121,11 +135,15 @@ TEST(StarMatrixCheckTest, EachFaultFailsTheCasesThatShowIt) {
       {"no-wait", {OnTerminal}, "ended without waiting for the last Enter"},
       {"hold-prompt", {OnTerminal}, "the screen did not show what comes before answer 1 within 1 s"},
       {"crash-on-word", {"a word is no number: asked again"}, "ended by signal 6"},
+      // Standard error from where it differs: the traceback's last line too.
+      {"traceback-on-word", {"a word is no number: asked again"},
+       "\"ValueError: invalid literal for int() with base 10: 'abc'\\n\""},
       {"loops-at-end", {Before}, "did not end within 1 s"},
       {"floods-at-end", {Before}, "wrote more than 1048576 bytes"},
   };
   for (const TFault& fault : faults) {
-    std::vector<std::string> arguments = {"--timeout", "1", Pupil};
+    std::vector<std::string> arguments = fault.Options;
+    arguments.insert(arguments.end(), {"--timeout", "1", Pupil});
     if (*fault.Fault != '\0') arguments.emplace_back(fault.Fault);
     const TChecked checked = Check(arguments);
     EXPECT_EQ(Failed(checked.Output), fault.Failing) << fault.Fault << ":\n" << checked.Output;
@@ -166,24 +184,52 @@ TEST(StarMatrixCheckTest, NothingThatTheProgramStartedIsLeftRunning) {
   rmdir(folder);
 }
 
-TEST(StarMatrixCheckTest, AProgramThatCannotStartAndWrongArgumentsAreTold) {
-  // An executable file that is no program, and no script either.
-  char folder[] = "/tmp/star-matrix-check-test-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string NoProgram = std::string(folder) + "/no-program";
-  std::ofstream(NoProgram) << "no program\n";
-  chmod(NoProgram.c_str(), 0755);
+// A folder of the test's own, removed with everything in it.
+struct TFolder {
+  std::filesystem::path Path;
+  TFolder() {
+    char name[] = "/tmp/star-matrix-check-test-XXXXXX";
+    Path = mkdtemp(name);
+  }
+  ~TFolder() { std::filesystem::remove_all(Path); }
+  TFolder(const TFolder&) = delete;
+  TFolder& operator=(const TFolder&) = delete;
+
+  // A file here with text, and the permissions mode.
+  [[nodiscard]] std::string Add(const std::string& name, const std::string& text, mode_t mode = 0644) const {
+    const std::filesystem::path file = Path / name;
+    std::ofstream(file) << text;
+    chmod(file.c_str(), mode);
+    return file;
+  }
+};
+
+TEST(StarMatrixCheckTest, AProgramThatCannotStartAndWrongArgumentsSayWhatToDo) {
+  const TFolder folder;
+  const std::string noProgram = folder.Add("no-program", "no program\n", 0755);
+  const std::string unexecutable = folder.Add("pupil.py", "print('Zadej rozmer matice: ')\n");
+  static_cast<void>(folder.Add("star-matrix-check-test-pupil", "#!/bin/sh\n", 0755));
   const struct TWrong {
     std::vector<std::string> Arguments;
-    const char* Said;
+    std::string Said;
   } wrongs[] = {
       {{"/nonexistent/pupil"}, "star-matrix-check: /nonexistent/pupil cannot be started: No such file or directory\n"},
       {{"no-such-pupil-program"}, "star-matrix-check: there is no program no-such-pupil-program on the PATH\n"},
-      {{NoProgram}, "cannot be started: Exec format error\n"},
+      {{"star-matrix-check-test-pupil"},
+       "on the PATH; to start the file star-matrix-check-test-pupil in this folder, give ./star-matrix-check-test-pupil\n"},
+      {{folder.Path}, folder.Path.string() + " is a folder, not a program\n"},
+      {{noProgram}, noProgram + " is no program that the system can start by itself: give its interpreter before it, "
+                                "as in star-matrix-check python3 " + noProgram + "\n"},
+      {{unexecutable}, "as in star-matrix-check python3 " + unexecutable + "\n"},
       {{}, "star-matrix-check: no PROGRAM to check\n"},
       {{"--timeout", "0", Program}, "star-matrix-check: --timeout takes a number of seconds from above 0 to 3600\n"},
+      {{"--line-ends", "lf", Program}, "star-matrix-check: --line-ends takes exact or any\n"},
+      {{"--csv", "marks.csv", Program}, "star-matrix-check: --csv and --reports go with --class\n"},
       {{"--colour", Program}, "star-matrix-check: no such option --colour\n"},
   };
+  // The bare name is found in the checker's current folder.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path);
   for (const TWrong& wrong : wrongs) {
     const TChecked checked = Check(wrong.Arguments);
     EXPECT_EQ(checked.Status, 2) << wrong.Said;
@@ -191,24 +237,121 @@ TEST(StarMatrixCheckTest, AProgramThatCannotStartAndWrongArgumentsAreTold) {
     EXPECT_NE(checked.Error.find(wrong.Said), std::string::npos) << checked.Error;
     EXPECT_NE(checked.Error.find("usage: star-matrix-check [--all]"), std::string::npos) << checked.Error;
   }
-  unlink(NoProgram.c_str());
-  rmdir(folder);
+  std::filesystem::current_path(before);
 }
 
-TEST(StarMatrixCheckTest, JsonListsEachCaseWithWhatDiffered) {
-  const TChecked checked = Check({"--json", Pupil, "lf-lines"});
+TEST(StarMatrixCheckTest, JsonHasTheCheckItsCasesAndWhatDiffered) {
+  const TChecked checked = Check({"--json", "--timeout", "1", Pupil, "lf-lines+no-anti-diagonal"});
   EXPECT_EQ(checked.Status, 1);
-  EXPECT_TRUE(checked.Output.starts_with("[\n  {\"name\": \"4 is even, so it asks again; then 5 and the star\", "
-                                         "\"passed\": false, \"differences\": [{\"kind\": \"output\", "))
-      << checked.Output;
-  EXPECT_NE(checked.Output.find("\"line\": 1, \"expected\": \"Zadej rozmer matice: Zadej rozmer matice: Tisk "
-                                "matice\\u000d\\u000a\", \"got\": \"Zadej rozmer matice: Zadej rozmer matice: Tisk "
-                                "matice\\u000a\"}"),
+  const std::string& json = checked.Output;
+  EXPECT_TRUE(json.starts_with("{\n  \"version\": \"" STAR_MATRIX_VERSION "\", \"cases_checked\": \"exercise\", "
+                               "\"line_ends\": \"exact\",\n  \"program\": [\"" + Pupil +
+                               "\", \"lf-lines+no-anti-diagonal\"],\n  \"passed\": 1, \"failed\": 12,\n  \"skipped\": [],\n"))
+      << json;
+  EXPECT_NE(json.find("{\"id\": \"even-then-5\", \"name\": \"4 is even, so it asks again; then 5 and the star\", "
+                      "\"input\": \"4\\u000a5\\u000a\\u000a\", \"passed\": false, \"differences\": [{\"kind\": "
+                      "\"output\", "),
             std::string::npos)
-      << checked.Output;
-  EXPECT_NE(checked.Output.find("{\"name\": \"input ends before any answer\", \"passed\": true, \"differences\": []}"),
-            std::string::npos);
-  EXPECT_TRUE(checked.Output.ends_with("}\n]\n"));
+      << json;
+  EXPECT_NE(json.find("\"line\": 1, \"column\": 54, \"expected\": \"Zadej rozmer matice: Zadej rozmer matice: Tisk "
+                      "matice\\u000d\\u000a\", \"got\": \"Zadej rozmer matice: Zadej rozmer matice: Tisk "
+                      "matice\\u000a\"}, {\"kind\": \"output\", "),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"line\": 2, \"column\": 15, \"expected\": \"  1  0  1  0  1\\u000a\", \"got\": "
+                      "\"  1  0  1  0  0\\u000a\", \"line_ends_set_aside\": true}"),
+            std::string::npos)
+      << json;
+  // A difference of the screen is placed by its line too.
+  const TChecked held = Check({"--json", "--timeout", "1", Pupil, "hold-prompt"});
+  EXPECT_NE(held.Output.find("{\"kind\": \"prompt\", \"message\": \"the screen did not show what comes before answer 1 "
+                             "within 1 s, so it was never typed\", \"line\": 1, "),
+            std::string::npos)
+      << held.Output;
+  EXPECT_TRUE(json.ends_with("]}\n  ]\n}\n"));
+}
+
+// The same pupil's report in each language: the words change, the bytes
+// shown and the verdicts do not.
+TEST(StarMatrixCheckTest, AReportIsInCzechWhereTheLocaleAsksForCzech) {
+  const struct TLanguage {
+    const char* Locale;
+    std::vector<std::string> Said;
+    std::vector<std::string> NotSaid;
+  } languages[] = {
+      {"C",
+       {"FAILED  99, the largest star\n", "        typed: 99 [Enter]  [Enter]\n",
+        "        standard output differs at line 1, column 33: lines end in LF alone, not CR LF\n",
+        "        with line ends set aside, standard output still differs at line 2, column 297\n",
+        "          got      ...\"0  0  0  0  0  0  0  0  0  0  0\\n\"\n", "1 passed, 12 failed\n"},
+       {}},
+      {"cs_CZ.UTF-8",
+       {"CHYBA     99, největší hvězda\n", "          napsáno: 99 [Enter]  [Enter]\n",
+        "          standardní výstup se liší na řádku 1 ve sloupci 33: řádky končí samotným LF, ne CR LF\n",
+        "          i bez ohledu na konce řádků se standardní výstup liší na řádku 2 ve sloupci 297\n",
+        "            je     ...\"0  0  0  0  0  0  0  0  0  0  0\\n\"\n", "prošlo: 1, neprošlo: 12\n"},
+       {"FAILED", "differs", "expected", "typed", "passed"}},
+  };
+  for (const TLanguage& language : languages) {
+    const TChecked checked = Check({"--timeout", "1", Pupil, "lf-lines+no-anti-diagonal"}, language.Locale);
+    EXPECT_EQ(checked.Status, 1);
+    for (const std::string& said : language.Said) {
+      EXPECT_NE(checked.Output.find(said), std::string::npos) << language.Locale << ": " << said << "\n"
+                                                              << checked.Output;
+    }
+    for (const std::string& english : language.NotSaid) {
+      EXPECT_EQ(checked.Output.find(english), std::string::npos) << language.Locale << ": " << english;
+    }
+  }
+}
+
+// A class: right pupils, faulty ones, one whose program never ends and one
+// that cannot start, checked together in about one case's time limit.
+TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
+  const TFolder pupils;
+  const TFolder out;
+  static_cast<void>(pupils.Add("adamek", "#!/bin/sh\nexec " + Pupil + " \"$@\"\n", 0755));
+  // A script without its execute permission, started by its #! line.
+  static_cast<void>(pupils.Add("benes", "#!/bin/sh\nexec " + Pupil + " lf-lines \"$@\"\n"));
+  static_cast<void>(pupils.Add("cerny", "#!/bin/sh\nexec " + Pupil + " loops-at-end\n", 0755));
+  static_cast<void>(pupils.Add("dvorak", "no program\n", 0755));
+  static_cast<void>(pupils.Add("erben", "#!/bin/sh\nwhile :; do :; done\n", 0755));
+  std::filesystem::copy_file(Program, pupils.Path / "fiala");
+  const std::string csv = out.Path / "class.csv";
+  const std::string reports = out.Path / "reports";
+  const auto started = std::chrono::steady_clock::now();
+  const TChecked checked =
+      Check({"--class", pupils.Path, "--csv", csv, "--reports", reports, "--timeout", "2"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(checked.Status, 1) << checked.Output << checked.Error;
+  const std::string table = checked.Output;
+  for (const std::string& row : std::vector<std::string>{
+           "pupil   1  2  3  4  5  6  7  8  9 10 11 12 13  passed  failed\n",
+        "adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+        "benes   x  x  x  x  x  x  x  x  x  x  +  x  x       1      12\n",
+        "cerny   +  +  +  +  +  +  +  +  +  +  x  +  +      12       1\n",
+        "dvorak  " + (pupils.Path / "dvorak").string() + " is no program that the system can start by itself",
+        "erben   x  x  x  x  x  x  x  x  x  x  x  x  x       0      13\n",
+        "fiala   +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n", "11  end-before-answer: input ends before",
+        "pupils: 2 passed every case, 4 did not\n"}) {
+    EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
+  }
+  std::ifstream gradebook(csv);
+  std::string header, first;
+  std::getline(gradebook, header);
+  std::getline(gradebook, first);
+  EXPECT_TRUE(header.starts_with("pupil,passed,failed,even-then-5,size-1,")) << header;
+  EXPECT_TRUE(header.ends_with(",terminal,note\r")) << header;
+  EXPECT_EQ(first, "adamek,13,0,1,1,1,1,1,1,1,1,1,1,1,1,1,\r");
+  std::ifstream report(std::filesystem::path(reports) / "benes.txt");
+  const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(text.starts_with("star-matrix-check " STAR_MATRIX_VERSION " on benes: ")) << text;
+  EXPECT_TRUE(text.ends_with("1 passed, 12 failed\n")) << text;
+  // Nothing was written among the pupils.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 6);
+  // Two programs that never end: 26 of their cases' time limits, one after
+  // another, would take 52 s.
+  EXPECT_LT(seconds, 8) << "s for the class";
 }
 
 }  // namespace

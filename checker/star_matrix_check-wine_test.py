@@ -28,7 +28,7 @@ def main():
     checker, program, *launcher = sys.argv[1:]
     cases = [
         ([program], 0, "12 passed, 0 failed, 1 skipped\n", ""),
-        (["--all", program], 0, "25 passed, 0 failed, 3 skipped\n", ""),
+        (["--all", program], 0, "26 passed, 0 failed, 3 skipped\n", ""),
         (["cmd.exe", "/c", "echo", "4"], 1, "0 passed, 12 failed, 1 skipped\n", ""),
         (["no-such-pupil.exe"], 2, "", "star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"),
     ]

@@ -3,9 +3,16 @@
 
 #include "checker/verdict.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "checker/words.h"
+
 namespace {
+
+// Of standard error, this much is shown from where it differs: enough for
+// a traceback's last line, the error itself.
+constexpr size_t ErrorShown = 2048;
 
 // The lines of text, each with its LF; the last may have none.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -38,21 +45,27 @@ std::string WithoutModule(std::string_view text) {
   return result;
 }
 
-std::string Replaced(std::string_view text, std::string_view what, std::string_view with) {
+// text with each CR LF made LF.
+std::string LineEndsSetAside(std::string_view text) {
   std::string result;
-  for (size_t at; (at = text.find(what)) != std::string_view::npos;) {
-    result += text.substr(0, at);
-    result += with;
-    text.remove_prefix(at + what.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n') result += text[at];
   }
-  result += text;
   return result;
 }
 
-// The first line where got differs from expected, as a difference of kind.
-void CompareText(std::string_view kind, std::string_view expected, std::string_view got,
-                 std::vector<TDifference>& differences) {
-  if (expected == got) return;
+std::string Number(size_t number) { return std::to_string(number); }
+
+std::string Seconds(double seconds) {
+  char text[32];
+  static_cast<void>(std::snprintf(text, sizeof text, "%g", seconds));
+  return text;
+}
+
+// The first line where got differs from expected, or none when they are
+// the same: its number, the column, and each side.
+std::optional<TDifference> FirstDifference(std::string_view kind, std::string_view expected, std::string_view got) {
+  if (expected == got) return std::nullopt;
   const std::vector<std::string_view> want = Lines(expected);
   const std::vector<std::string_view> have = Lines(got);
   size_t line = 0;
@@ -60,18 +73,87 @@ void CompareText(std::string_view kind, std::string_view expected, std::string_v
   TDifference difference;
   difference.Kind = kind;
   difference.Line = static_cast<int32_t>(line + 1);
-  if (line < want.size()) difference.Expected = std::string(want[line]);
-  if (line < have.size()) difference.Got = std::string(have[line]);
-  const std::string where = kind == "output" ? "standard output" : "standard error";
-  difference.Message = where + " differs at line " + std::to_string(line + 1);
-  if (Replaced(expected, "\r\n", "\n") == got) difference.Message += ": lines end in LF alone, not CR LF";
-  differences.push_back(difference);
+  if (line < want.size() && line < have.size()) {
+    const auto [a, b] = std::mismatch(want[line].begin(), want[line].end(), have[line].begin(), have[line].end());
+    difference.Column = static_cast<int32_t>(a - want[line].begin() + 1);
+  }
+  if (kind == "error") {
+    // From that line on: what a runtime writes after its first line is what
+    // the pupil needs.
+    size_t start = 0;
+    for (size_t each = 0; each < line; ++each) start += want[each].size();
+    if (line < want.size()) difference.Expected = std::string(expected.substr(start, ErrorShown));
+    if (line < have.size()) difference.Got = std::string(got.substr(start, ErrorShown));
+  } else {
+    if (line < want.size()) difference.Expected = std::string(want[line]);
+    if (line < have.size()) difference.Got = std::string(have[line]);
+  }
+  return difference;
 }
 
-std::string Seconds(double seconds) {
-  char text[32];
-  static_cast<void>(std::snprintf(text, sizeof text, "%g", seconds));
-  return text;
+std::string Where(const TDifference& difference) {
+  return difference.Column > 0 ? Say("line %s, column %s", {Number(difference.Line), Number(difference.Column)})
+                               : Say("line %s", {Number(difference.Line)});
+}
+
+// The lines of text that end in LF alone, and all those that end.
+std::pair<size_t, size_t> BareLineEnds(std::string_view text) {
+  size_t bare = 0;
+  size_t ends = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n') continue;
+    ++ends;
+    if (at == 0 || text[at - 1] != '\r') ++bare;
+  }
+  return {bare, ends};
+}
+
+// What a standard stream shows that star-matrix's does not: its first
+// differing line, and where LF alone ends its lines, the first that still
+// differs once line ends are set aside.
+void CompareText(std::string_view kind, std::string_view expected, std::string_view got, bool anyLineEnds,
+                 std::vector<TDifference>& differences) {
+  const std::string stream(kind == "output" ? Word("standard output") : Word("standard error"));
+  if (anyLineEnds) {
+    std::optional<TDifference> difference = FirstDifference(kind, LineEndsSetAside(expected), LineEndsSetAside(got));
+    if (!difference) return;
+    difference->Message = Say("%s differs at %s", {stream, Where(*difference)});
+    difference->LineEndsSetAside = true;
+    differences.push_back(*difference);
+    return;
+  }
+  std::optional<TDifference> difference = FirstDifference(kind, expected, got);
+  if (!difference) return;
+  difference->Message = Say("%s differs at %s", {stream, Where(*difference)});
+  const auto [bare, ends] = BareLineEnds(got);
+  if (bare == 0 || BareLineEnds(expected).first > 0) {
+    differences.push_back(*difference);
+    return;
+  }
+  const bool onlyTheEnd =
+      difference->Expected && difference->Got &&
+      LineEndsSetAside(*difference->Expected) == LineEndsSetAside(*difference->Got);
+  if (onlyTheEnd) {
+    difference->Message += bare == ends ? Say(": lines end in LF alone, not CR LF")
+                                        : Say(": %s of its %s lines end in LF alone, not CR LF", {Number(bare), Number(ends)});
+  } else {
+    difference->Message += bare == ends ? Say("; its lines also end in LF alone, not CR LF")
+                                        : Say("; also, %s of its %s lines end in LF alone, not CR LF", {Number(bare), Number(ends)});
+  }
+  differences.push_back(*difference);
+  if (!onlyTheEnd) return;
+  std::optional<TDifference> beyond = FirstDifference(kind, LineEndsSetAside(expected), LineEndsSetAside(got));
+  if (!beyond) return;
+  beyond->Message = Say("with line ends set aside, %s still differs at %s", {stream, Where(*beyond)});
+  beyond->LineEndsSetAside = true;
+  differences.push_back(*beyond);
+}
+
+TDifference Said(std::string kind, std::string message) {
+  TDifference difference;
+  difference.Kind = std::move(kind);
+  difference.Message = std::move(message);
+  return difference;
 }
 
 }  // namespace
@@ -100,43 +182,54 @@ std::string Visible(std::string_view text) {
   return result + "\"";
 }
 
-std::vector<TDifference> Compare(const TExpected& expected, const TOutcome& got, bool outputCompared,
-                                 double seconds, size_t bytes) {
+std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, const TOutcome& got,
+                                 const TComparison& comparison) {
   std::vector<TDifference> differences;
+  const std::string seconds = Seconds(comparison.Seconds);
   if (got.End == TEnd::TimedOut) {
     if (got.AnswerNotPrompted >= 0) {
       const auto answer = static_cast<size_t>(got.AnswerNotPrompted);
       const std::string wanted = answer < expected.ShownAtRead.size() ? expected.ShownAtRead[answer] : "";
-      TDifference difference{"prompt",
-                             "the screen did not show what comes before answer " + std::to_string(answer + 1) +
-                                 " within " + Seconds(seconds) + " s, so it was never typed",
-                             0, wanted, got.Output};
+      TDifference difference = FirstDifference("prompt", wanted, got.Output).value_or(Said("prompt", ""));
+      difference.Message = Say("the screen did not show what comes before answer %s within %s s, so it was never typed",
+                               {Number(answer + 1), seconds});
+      // The screen as a whole: what it lacks may be past its last line.
+      difference.Expected = wanted;
+      difference.Got = got.Output;
       differences.push_back(difference);
     } else {
-      differences.push_back({"time", "did not end within " + Seconds(seconds) + " s", 0, {}, {}});
+      differences.push_back(Said("time", Say("did not end within %s s", {seconds})));
     }
     return differences;
   }
   if (got.End == TEnd::Flooded) {
-    differences.push_back({"size", "wrote more than " + std::to_string(bytes) + " bytes", 0, {}, {}});
+    differences.push_back(Said("size", Say("wrote more than %s bytes", {Number(comparison.Bytes)})));
     return differences;
   }
-  if (outputCompared) CompareText("output", expected.Output, got.Output, differences);
-  CompareText("error", WithoutModule(expected.Error), WithoutModule(got.Error), differences);
+  if (each.Judged == TJudged::PromptAndEnd) {
+    // The prompt, then whatever the program chooses to write.
+    if (!got.Output.starts_with(expected.Output)) {
+      TDifference difference = Said("output", Say("standard output does not begin with the prompt"));
+      difference.Line = 1;
+      difference.Expected = expected.Output;
+      if (!got.Output.empty()) difference.Got = std::string(Lines(got.Output).front());
+      differences.push_back(difference);
+    }
+  } else {
+    if (each.Where != TWhere::FullDisk) CompareText("output", expected.Output, got.Output, comparison.AnyLineEnds, differences);
+    CompareText("error", WithoutModule(expected.Error), WithoutModule(got.Error), comparison.AnyLineEnds, differences);
+  }
   if (got.AnswerUnread >= 0) {
-    differences.push_back({"wait",
-                           got.AnswerUnread == got.Answers - 1
-                               ? "ended without waiting for the last Enter"
-                               : "ended without reading answer " + std::to_string(got.AnswerUnread + 1),
-                           0, {}, {}});
+    differences.push_back(Said("wait", got.AnswerUnread == got.Answers - 1
+                                           ? Say("ended without waiting for the last Enter")
+                                           : Say("ended without reading answer %s", {Number(got.AnswerUnread + 1)})));
   }
   if (got.End == TEnd::Signalled) {
     differences.push_back(
-        {"signal", "ended by signal " + std::to_string(got.Code) + " (" + SignalName(got.Code) + ")", 0, {}, {}});
-  } else if (got.Code != expected.Status) {
-    differences.push_back({"status",
-                           "exit status " + std::to_string(got.Code) + ", not " + std::to_string(expected.Status), 0,
-                           {}, {}});
+        Said("signal", Say("ended by signal %s (%s)", {Number(static_cast<size_t>(got.Code)), SignalName(got.Code)})));
+  } else if (got.Code != expected.Status && each.Judged == TJudged::Everything) {
+    differences.push_back(
+        Said("status", Say("exit status %s, not %s", {std::to_string(got.Code), std::to_string(expected.Status)})));
   }
   return differences;
 }

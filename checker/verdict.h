@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // How a pupil's run compares with star-matrix's own: each difference that
-// a teacher needs to see, in words and with the bytes made visible.
+// a teacher needs to see, in the chosen language's words, with where it is.
 #pragma once
 
 #include <optional>
@@ -10,24 +10,35 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/cases.h"
 #include "checker/model.h"
 #include "checker/process.h"
 
 struct TDifference {
   std::string Kind;     // output, error, status, prompt, wait, time, size or signal
   std::string Message;  // one line, for the teacher
-  // output and error: the first line that differs, from 1, and its bytes in
-  // each, none where that text has no such line; prompt: the screen
-  // expected and the screen shown.
+  // output, error and prompt: the first line that differs, from 1, and the
+  // first byte in it that does, from 1 (0 where one text has no such line).
   int32_t Line = 0;
+  int32_t Column = 0;
+  // output and prompt: that line in each text; error: each text from that
+  // line on, up to a bound.  None where that text has no such line.
   std::optional<std::string> Expected;
   std::optional<std::string> Got;
+  // Found once CR LF and LF alone were taken for the same line end.
+  bool LineEndsSetAside = false;
 };
 
-// The differences between what star-matrix does and what the pupil's run
-// did; none when it passes.  seconds and bytes are the run's limits.
-std::vector<TDifference> Compare(const TExpected& expected, const TOutcome& got, bool outputCompared,
-                                 double seconds, size_t bytes);
+struct TComparison {
+  bool AnyLineEnds = false;  // LF alone is as good as CR LF
+  double Seconds = 5;        // the run's time limit
+  size_t Bytes = 0;          // the run's output limit
+};
+
+// The differences between what star-matrix does in each case and what the
+// pupil's run did; none when it passes.
+std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, const TOutcome& got,
+                                 const TComparison& comparison);
 
 // text with CR, LF, tab, backslash, quotes and every byte outside printable
 // ASCII written as C escapes, in quotes.

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "checker/words.h"
+
 namespace {
 
-const TExpected Star = {"Zadej rozmer matice: Tisk matice\r\n  1\r\n", "", 0, {}};
+const TExpected Star = {"Zadej rozmer matice: Tisk matice\r\n  1  1  1\r\n  1  1  1\r\n", "", 0, {}};
+const TCase Piped = {"id", "name", "3\n\n", TWhere::Pipes, true};
+const TCase Ending = {"id", "name", "", TWhere::Pipes, true, TJudged::PromptAndEnd};
 
 TOutcome Exited(std::string output, int32_t status = 0, std::string error = "") {
   TOutcome outcome;
@@ -17,43 +21,113 @@ TOutcome Exited(std::string output, int32_t status = 0, std::string error = "") 
   return outcome;
 }
 
-TEST(VerdictTest, TheFirstDifferingLineIsShownWithBothSides) {
+std::vector<TDifference> Compared(const TOutcome& got, const TCase& each = Piped, const TExpected& expected = Star,
+                                  bool anyLineEnds = false) {
+  UseLanguage("en");
+  return Compare(each, expected, got, {anyLineEnds, 2.5, 100});
+}
+
+struct TShown {
+  int32_t Line, Column;
+  std::optional<std::string> Expected, Got;
+  std::string Message;
+  bool SetAside = false;
+};
+
+void ExpectShown(const TDifference& difference, const TShown& shown) {
+  EXPECT_EQ(difference.Kind, "output");
+  EXPECT_EQ(difference.Message, shown.Message);
+  EXPECT_EQ(difference.Line, shown.Line);
+  EXPECT_EQ(difference.Column, shown.Column);
+  EXPECT_EQ(difference.Expected, shown.Expected);
+  EXPECT_EQ(difference.Got, shown.Got);
+  EXPECT_EQ(difference.LineEndsSetAside, shown.SetAside);
+}
+
+TEST(VerdictTest, TheFirstDifferingLineIsShownWithBothSidesAndItsColumn) {
   const struct TRow {
     std::string Got;
-    int32_t Line;
-    std::optional<std::string> Expected, Shown;
-    std::string Message;
+    TShown Shown;
   } rows[] = {
-      {"Zadej rozmer matice: Tisk matice\r\n  1\n", 2, "  1\r\n", "  1\n",
-       "standard output differs at line 2"},
-      {"Zadej rozmer matice: Tisk matice\n  1\n", 1, "Zadej rozmer matice: Tisk matice\r\n",
-       "Zadej rozmer matice: Tisk matice\n", "standard output differs at line 1: lines end in LF alone, not CR LF"},
-      {"Zadej rozmer matice: Tisk matice\r\n", 2, "  1\r\n", std::nullopt, "standard output differs at line 2"},
-      {"Zadej rozmer matice: Tisk matice\r\n  1\r\nmore", 3, std::nullopt, "more",
-       "standard output differs at line 3"},
+      {"Zadej rozmer matice: Tisk matice\r\n  1  0  1\r\n  1  1  1\r\n",
+       {2, 6, "  1  1  1\r\n", "  1  0  1\r\n", "standard output differs at line 2, column 6"}},
+      {"Zadej rozmer matice: Tisk matice\r\n  1  1  1\r\n",
+       {3, 0, "  1  1  1\r\n", std::nullopt, "standard output differs at line 3"}},
+      {Star.Output + "more", {4, 0, std::nullopt, "more", "standard output differs at line 4"}},
   };
   for (const TRow& row : rows) {
-    const std::vector<TDifference> differences = Compare(Star, Exited(row.Got), true, 5, 100);
+    const std::vector<TDifference> differences = Compared(Exited(row.Got));
     ASSERT_EQ(differences.size(), 1u) << row.Got;
-    EXPECT_EQ(differences[0].Kind, "output");
-    EXPECT_EQ(differences[0].Message, row.Message);
-    EXPECT_EQ(differences[0].Line, row.Line);
-    EXPECT_EQ(differences[0].Expected, row.Expected);
-    EXPECT_EQ(differences[0].Got, row.Shown);
+    ExpectShown(differences[0], row.Shown);
   }
 }
 
-TEST(VerdictTest, AReportIsComparedWithoutItsModuleAndLocation) {
-  const TExpected failed = {"", "Exception EInOutError in module star-matrix at 00C0FFEE.\r\nDisk full.\r\n\r\n", 1, {}};
-  EXPECT_TRUE(Compare(failed, Exited("", 1, "Exception EInOutError in module pupil.exe at 0040A1B2.\r\nDisk full.\r\n\r\n"),
-                      true, 5, 100)
-                  .empty());
+TEST(VerdictTest, LineEndsInLfAloneAreToldAndWhatStillDiffersBeyondThemToo) {
+  const struct TRow {
+    std::string Got;
+    std::vector<TShown> Shown;
+  } rows[] = {
+      // Only the line ends: one difference.
+      {"Zadej rozmer matice: Tisk matice\n  1  1  1\n  1  1  1\n",
+       {{1, 33, "Zadej rozmer matice: Tisk matice\r\n", "Zadej rozmer matice: Tisk matice\n",
+         "standard output differs at line 1, column 33: lines end in LF alone, not CR LF"}}},
+      // LF alone and a wrong star: the star is told as well.
+      {"Zadej rozmer matice: Tisk matice\n  1  1  1\n  1  0  1\n",
+       {{1, 33, "Zadej rozmer matice: Tisk matice\r\n", "Zadej rozmer matice: Tisk matice\n",
+         "standard output differs at line 1, column 33: lines end in LF alone, not CR LF"},
+        {3, 6, "  1  1  1\n", "  1  0  1\n",
+         "with line ends set aside, standard output still differs at line 3, column 6", true}}},
+      // CR LF on some lines only.
+      {"Zadej rozmer matice: Tisk matice\r\n  1  1  1\n  1  1  1\r\n",
+       {{2, 10, "  1  1  1\r\n", "  1  1  1\n",
+         "standard output differs at line 2, column 10: 1 of its 3 lines end in LF alone, not CR LF"}}},
+      // A wrong first line with LF alone: that line is the difference.
+      {"Zadej rozmer matice:Tisk matice\n  1  1  1\n  1  1  1\n",
+       {{1, 21, "Zadej rozmer matice: Tisk matice\r\n", "Zadej rozmer matice:Tisk matice\n",
+         "standard output differs at line 1, column 21; its lines also end in LF alone, not CR LF"}}},
+  };
+  for (const TRow& row : rows) {
+    const std::vector<TDifference> differences = Compared(Exited(row.Got));
+    ASSERT_EQ(differences.size(), row.Shown.size()) << row.Got;
+    for (size_t at = 0; at < differences.size(); ++at) ExpectShown(differences[at], row.Shown[at]);
+  }
+}
+
+TEST(VerdictTest, AnyLineEndsTakesLfAloneForCrLf) {
+  EXPECT_TRUE(Compared(Exited("Zadej rozmer matice: Tisk matice\n  1  1  1\n  1  1  1\r\n"), Piped, Star, true).empty());
   const std::vector<TDifference> differences =
-      Compare(failed, Exited("", 1, "Exception EInOutError in module pupil at 0040A1B2.\r\nDisk is full.\r\n\r\n"), true,
-              5, 100);
+      Compared(Exited("Zadej rozmer matice: Tisk matice\n  1  1  1\n  1  0  1\n"), Piped, Star, true);
+  ASSERT_EQ(differences.size(), 1u);
+  ExpectShown(differences[0], {3, 6, "  1  1  1\n", "  1  0  1\n", "standard output differs at line 3, column 6", true});
+}
+
+TEST(VerdictTest, AReportIsComparedWithoutItsModuleAndLocationAndShownToItsEnd) {
+  const TExpected failed = {"", "Exception EInOutError in module star-matrix at 00C0FFEE.\r\nDisk full.\r\n\r\n", 1, {}};
+  EXPECT_TRUE(
+      Compared(Exited("", 1, "Exception EInOutError in module pupil.exe at 0040A1B2.\r\nDisk full.\r\n\r\n"), Piped,
+               failed)
+          .empty());
+  const std::string traceback = "Traceback (most recent call last):\n  File \"p.py\", line 3\nEOFError: EOF\n";
+  const std::vector<TDifference> differences = Compared(Exited("", 1, traceback), Piped, failed);
   ASSERT_EQ(differences.size(), 1u);
   EXPECT_EQ(differences[0].Kind, "error");
-  EXPECT_EQ(differences[0].Line, 2);
+  EXPECT_EQ(differences[0].Line, 1);
+  EXPECT_EQ(differences[0].Got, traceback);
+}
+
+// At the end of input before any answer, the exercise asks for the prompt
+// and an end in time, and leaves the status and what follows to the pupil.
+TEST(VerdictTest, AnEndOfInputOfTheProgramsOwnIsJudgedByThePromptAndTheEnd) {
+  const TExpected prompt = {"Zadej rozmer matice: ", "Exception ...\r\n", 1, {}};
+  EXPECT_TRUE(Compared(Exited("Zadej rozmer matice: ", 0), Ending, prompt).empty());
+  EXPECT_TRUE(Compared(Exited("Zadej rozmer matice: \nNo size given.\n", 3, "bye\n"), Ending, prompt).empty());
+  const std::vector<TDifference> differences = Compared(Exited("Size: ", 0), Ending, prompt);
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_EQ(differences[0].Message, "standard output does not begin with the prompt");
+  TOutcome crashed = Exited("Zadej rozmer matice: ");
+  crashed.End = TEnd::Signalled;
+  crashed.Code = 11;
+  EXPECT_EQ(Compared(crashed, Ending, prompt).at(0).Kind, "signal");
 }
 
 TEST(VerdictTest, HowARunEndedIsSaid) {
@@ -64,7 +138,7 @@ TEST(VerdictTest, HowARunEndedIsSaid) {
   TOutcome unwaited = Exited(Star.Output);
   unwaited.AnswerUnread = 2;
   unwaited.Answers = 3;
-  TOutcome unprompted = Exited("");
+  TOutcome unprompted = Exited("Tisk");
   unprompted.End = TEnd::TimedOut;
   unprompted.AnswerNotPrompted = 0;
   const TExpected prompted = {Star.Output, "", 0, {"Zadej rozmer matice: "}};
@@ -72,18 +146,21 @@ TEST(VerdictTest, HowARunEndedIsSaid) {
     TOutcome Outcome;
     std::string Kind;
     std::string Message;
+    int32_t Line;
   } rows[] = {
-      {Exited(Star.Output, 3), "status", "exit status 3, not 0"},
-      {late, "time", "did not end within 2.5 s"},
-      {flood, "size", "wrote more than 100 bytes"},
-      {unwaited, "wait", "ended without waiting for the last Enter"},
-      {unprompted, "prompt", "the screen did not show what comes before answer 1 within 2.5 s, so it was never typed"},
+      {Exited(Star.Output, 3), "status", "exit status 3, not 0", 0},
+      {late, "time", "did not end within 2.5 s", 0},
+      {flood, "size", "wrote more than 100 bytes", 0},
+      {unwaited, "wait", "ended without waiting for the last Enter", 0},
+      {unprompted, "prompt", "the screen did not show what comes before answer 1 within 2.5 s, so it was never typed",
+       1},
   };
   for (const TRow& row : rows) {
-    const std::vector<TDifference> differences = Compare(prompted, row.Outcome, true, 2.5, 100);
+    const std::vector<TDifference> differences = Compared(row.Outcome, Piped, prompted);
     ASSERT_EQ(differences.size(), 1u) << row.Message;
     EXPECT_EQ(differences[0].Kind, row.Kind);
     EXPECT_EQ(differences[0].Message, row.Message);
+    EXPECT_EQ(differences[0].Line, row.Line);
   }
 }
 

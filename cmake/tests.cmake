@@ -79,7 +79,8 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
   # The checker: its parts, and on this machine's own POSIX system the built
   # checker over star-matrix and a pupil's program one fault away from right.
   if(checker_programs)
-    add_executable(checker_tests checker/model_test.cc checker/verdict_test.cc)
+    add_executable(checker_tests checker/model_test.cc checker/verdict_test.cc checker/words_test.cc
+                                 checker/report_test.cc)
     target_link_libraries(checker_tests PRIVATE star_matrix_check_core GTest::gtest_main)
     if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
       add_executable(pupil_test_support checker/pupil_test_support.cc)

@@ -1,0 +1,128 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+#include "checker/class.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "checker/report.h"
+#include "checker/system.h"
+#include "checker/words.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Padded(std::string_view text, size_t width, bool right = false) {
+  const std::string room(width > Width(text) ? width - Width(text) : 0, ' ');
+  return right ? room + std::string(text) : std::string(text) + room;
+}
+
+// The mark of a case in a pupil's row.
+char Mark(const TPupilCheck& check, const TCase* each) {
+  const auto result = std::find_if(check.Results.begin(), check.Results.end(),
+                                   [&](const TResult& run) { return run.Case == each; });
+  if (result == check.Results.end()) return '-';
+  return result->Differences.empty() ? '+' : 'x';
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+}  // namespace
+
+bool FindPupils(const std::string& folder, const std::vector<std::string>& leave, std::vector<TPupil>& pupils,
+                std::string& error) {
+  std::error_code failure;
+  std::vector<fs::path> left;
+  for (const std::string& path : leave) {
+    const fs::path canonical = fs::weakly_canonical(path, failure);
+    if (!failure) left.push_back(canonical);
+  }
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator each(folder, failure), end; !failure && each != end; each.increment(failure)) {
+    entries.push_back(*each);
+  }
+  if (failure) {
+    error = Say("the folder %s cannot be read: %s", {folder, failure.message()});
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) continue;
+    if (std::find(left.begin(), left.end(), fs::weakly_canonical(entry.path(), failure)) != left.end()) continue;
+    const std::string path = entry.path().string();
+    TPupil pupil{name, {}, {}};
+    if (entry.is_directory(failure)) {
+      pupil.Why = Say("%s is a folder, not a program", {path});
+    } else {
+      pupil.Command = CommandOf(path);
+      if (pupil.Command.empty()) {
+        pupil.Why = Say("%s is no program that the system can start by itself: give its interpreter before it, as "
+                        "in star-matrix-check python3 %s",
+                        {path, path});
+      }
+    }
+    pupils.push_back(pupil);
+  }
+  return true;
+}
+
+std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& options) {
+  const std::vector<const TCase*> cases = ChosenCases(options);
+  const std::string pupilWord(Word("pupil"));
+  const std::string passedWord(Word("passed"));
+  const std::string failedWord(Word("failed"));
+  size_t nameWidth = Width(pupilWord);
+  for (const TPupilCheck& check : checks) nameWidth = std::max(nameWidth, Width(check.Pupil.Name));
+  const size_t markWidth = std::to_string(cases.size()).size();
+  std::string text = Say("star-matrix-check %s, the class in %s: %s", {STAR_MATRIX_VERSION, options.Class, Comparison(options)}) +
+                     "\n\n" + Padded(pupilWord, nameWidth);
+  for (size_t at = 1; at <= cases.size(); ++at) text += " " + Padded(std::to_string(at), markWidth, true);
+  text += "  " + passedWord + "  " + failedWord + "\n";
+  for (const TPupilCheck& check : checks) {
+    text += Padded(check.Pupil.Name, nameWidth);
+    if (!check.NotStarted.empty()) {
+      text += "  " + check.NotStarted + "\n";
+      continue;
+    }
+    for (const TCase* each : cases) text += " " + Padded(std::string(1, Mark(check, each)), markWidth, true);
+    const size_t passed = check.Passed();
+    text += "  " + Padded(std::to_string(passed), Width(passedWord), true) + "  " +
+            Padded(std::to_string(check.Results.size() - passed), Width(failedWord), true) + "\n";
+  }
+  text += "\n" + Say("+ passed, x failed, - not run on this system; the cases:") + "\n";
+  for (size_t at = 0; at < cases.size(); ++at) {
+    text += Padded(std::to_string(at + 1), markWidth, true) + "  " + std::string(cases[at]->Id) + ": " +
+            std::string(Word(cases[at]->Name)) + "\n";
+  }
+  const size_t passed = PupilsPassed(checks);
+  text += Say("pupils: %s passed every case, %s did not", {std::to_string(passed), std::to_string(checks.size() - passed)}) +
+          "\n";
+  return text;
+}
+
+std::string ClassCsv(const std::vector<TPupilCheck>& checks, const TOptions& options) {
+  const std::vector<const TCase*> cases = ChosenCases(options);
+  std::string csv = "pupil,passed,failed";
+  for (const TCase* each : cases) csv += "," + std::string(each->Id);
+  csv += ",note\r\n";
+  for (const TPupilCheck& check : checks) {
+    const size_t passed = check.Passed();
+    const size_t failed = check.NotStarted.empty() ? check.Results.size() - passed : cases.size();
+    csv += CsvField(check.Pupil.Name) + "," + std::to_string(passed) + "," + std::to_string(failed);
+    for (const TCase* each : cases) {
+      const char mark = Mark(check, each);
+      csv += mark == '+' ? ",1" : mark == 'x' ? ",0" : ",";
+    }
+    csv += "," + CsvField(check.NotStarted) + "\r\n";
+  }
+  return csv;
+}

@@ -1,0 +1,78 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+#include "checker/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "checker/words.h"
+
+const char* const Usage =
+    "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--] PROGRAM "
+    "[ARGUMENT...]\n"
+    "       star-matrix-check --class FOLDER [--csv FILE] [--reports FOLDER] [--all] [--timeout SECONDS]\n"
+    "                         [--line-ends exact|any] [--json]\n";
+
+TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
+  TOptions options;
+  int at = 1;
+  // An option's value, after it or after its "=".
+  const auto value = [&](std::string_view word, std::string_view name) -> const char* {
+    if (word.size() > name.size()) return argv[at] + name.size() + 1;
+    return at + 1 < argc ? argv[++at] : nullptr;
+  };
+  const auto is = [](std::string_view word, std::string_view name) {
+    return word == name || (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=');
+  };
+  for (; at < argc; ++at) {
+    const std::string_view word = argv[at];
+    if (word == "--") {
+      ++at;
+      break;
+    }
+    if (word == "--all") {
+      options.All = true;
+    } else if (word == "--json") {
+      options.Json = true;
+    } else if (is(word, "--timeout")) {
+      const char* seconds = value(word, "--timeout");
+      char* end = nullptr;
+      const double number = seconds != nullptr ? std::strtod(seconds, &end) : 0;
+      if (seconds == nullptr || end == seconds || *end != '\0' || !(number > 0 && number <= 3600)) {
+        error = Say("--timeout takes a number of seconds from above 0 to 3600");
+        return options;
+      }
+      options.Seconds = number;
+    } else if (is(word, "--line-ends")) {
+      const char* ends = value(word, "--line-ends");
+      const std::string_view mode = ends != nullptr ? ends : "";
+      if (mode != "exact" && mode != "any") {
+        error = Say("--line-ends takes exact or any");
+        return options;
+      }
+      options.AnyLineEnds = mode == "any";
+    } else if (is(word, "--class") || is(word, "--csv") || is(word, "--reports")) {
+      const std::string_view name = word.substr(0, word.find('='));
+      const char* path = value(word, name);
+      if (path == nullptr || *path == '\0') {
+        error = Say("%s takes a path", {name});
+        return options;
+      }
+      (name == "--class" ? options.Class : name == "--csv" ? options.Csv : options.Reports) = path;
+    } else if (word.starts_with("-") && word.size() > 1) {
+      error = Say("no such option %s", {word});
+      return options;
+    } else {
+      break;
+    }
+  }
+  for (; at < argc; ++at) options.Command.emplace_back(argv[at]);
+  if (options.Class.empty()) {
+    if (options.Command.empty()) error = Say("no PROGRAM to check");
+    if (!options.Csv.empty() || !options.Reports.empty()) error = Say("--csv and --reports go with --class");
+  } else if (!options.Command.empty()) {
+    error = Say("--class checks a folder's programs, not PROGRAM as well");
+  }
+  return options;
+}

@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// star-matrix-check's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TOptions {
+  bool All = false;          // the runtime's reading rules and failures too
+  double Seconds = 5;        // each case's time limit
+  bool Json = false;
+  bool AnyLineEnds = false;  // --line-ends any: LF alone as good as CR LF
+  std::vector<std::string> Command;  // the program and its arguments
+  std::string Class;    // --class: the folder of a class's programs
+  std::string Csv;      // --csv: the class's table for a gradebook
+  std::string Reports;  // --reports: a folder for each pupil's report
+};
+
+extern const char* const Usage;
+
+// The options that argv gives, or the reason they are wrong in error.
+TOptions ParseArguments(int argc, const char* const* argv, std::string& error);

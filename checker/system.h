@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// What else of the system the checker needs beside running programs: the
+// user's language, the console it writes to, and how the system starts a
+// pupil's file.  Each platform implements it in a file of its own.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The language the system's user interface is set to, as a code that
+// begins with ISO 639's ("cs_CZ"), or empty where the system has none
+// beside the environment.
+std::string SystemLanguage();
+
+// Writes text, in UTF-8, to stream (stdout or stderr), as a console shows
+// it where the stream is one; false when it could not be written whole.
+bool WriteText(std::FILE* stream, std::string_view text);
+
+// The command that starts file, a pupil's program in a class's folder: the
+// file itself, or the interpreter that its kind or its first line names
+// before it; none when nothing says how it is started.
+std::vector<std::string> CommandOf(const std::string& file);
