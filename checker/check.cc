@@ -10,6 +10,7 @@
 #include "checker/class.h"
 #include "checker/json.h"
 #include "checker/options.h"
+#include "checker/process.h"
 #include "checker/report.h"
 #include "checker/runs.h"
 #include "checker/system.h"
@@ -55,6 +56,7 @@ int CheckClass(const TOptions& options) {
 }  // namespace
 
 int CheckMain(int argc, const char* const* argv) {
+  if (int status = 0; RunsCheckerPart(argc, argv, status)) return status;
   ChooseLanguage();
   for (int at = 1; at < argc && std::string_view(argv[at]) != "--"; ++at) {
     const std::string_view word = argv[at];

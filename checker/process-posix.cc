@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "checker/find-posix.h"
 #include "checker/process.h"
 #include "checker/wake-posix.h"
 
@@ -39,29 +39,6 @@ double Now() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// The program's file as execve takes it: a name with a slash as it is, else
-// the first executable file of that name on the PATH; empty when there is none.
-std::string Resolve(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  // No thread of the checker changes the environment.
-  const char* const path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe)
-  std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  for (size_t start = 0; start <= folders.size();) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-    std::string file = folder;
-    file += '/';
-    file += name;
-    struct stat status {};
-    if (stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(file.c_str(), X_OK) == 0) {
-      return file;
-    }
-    start = end + 1;
-  }
-  return {};
 }
 
 // A stream of the program's that the checker reads.
@@ -107,6 +84,8 @@ std::string SignalName(int32_t signal) {
   return name != nullptr ? name : "unknown";
 }
 
+bool RunsCheckerPart(int /*argc*/, const char* const* /*argv*/, int& /*status*/) { return false; }
+
 bool CanRun(TWhere where) {
   if (where == TWhere::FullDisk) return access("/dev/full", W_OK) == 0;
   return true;
@@ -117,19 +96,14 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   ListenForChildren();
   TRun run{limits, keep, {}};
   TOutcome& outcome = run.Outcome;
-  const std::string file = Resolve(command.front());
-  struct stat found {};
+  const TFound found = FindProgram(command.front());
   const auto notStarted = [&](TStartFailure failure, int error) {
     outcome.End = TEnd::NotStarted;
     outcome.Failure = failure;
     if (error != 0) outcome.Detail = std::generic_category().message(error);
     return outcome;
   };
-  if (file.empty()) {
-    const bool here = stat(command.front().c_str(), &found) == 0 && !S_ISDIR(found.st_mode);
-    return notStarted(here ? TStartFailure::HereNotOnPath : TStartFailure::NotOnPath, 0);
-  }
-  if (stat(file.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return notStarted(TStartFailure::Folder, 0);
+  if (found.Failure != TStartFailure::None) return notStarted(found.Failure, 0);
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
   // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
@@ -212,7 +186,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
       const rlimit memory{STAR_MATRIX_CHECK_MEMORY, STAR_MATRIX_CHECK_MEMORY};
       setrlimit(RLIMIT_AS, &memory);
     }
-    execve(file.c_str(), argv.data(), environ);
+    execve(found.File.c_str(), argv.data(), environ);
     const int error = errno;
     [[maybe_unused]] const ssize_t written = write(failure[1], &error, sizeof error);
     _exit(127);
@@ -338,10 +312,8 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     }
   }
   if (execFailed) {
-    const bool script = execError == ENOEXEC || (execError == EACCES && S_ISREG(found.st_mode));
-    return notStarted(script ? TStartFailure::NotAProgram : execError == ENOENT ? TStartFailure::NotFound
-                                                                                : TStartFailure::Other,
-                      script ? 0 : execError);
+    const TStartFailure why = ExecFailure(execError, found);
+    return notStarted(why, why == TStartFailure::NotAProgram ? 0 : execError);
   }
   if (outcome.End == TEnd::Exited) {
     if (WIFSIGNALED(status)) {

@@ -3,7 +3,8 @@
 
 // A pupil's program run on Windows: in a job object that every process it
 // starts belongs to and that is ended whole with the run, its streams
-// pipes that a thread each reads.
+// pipes that a thread each reads; on a terminal, a pseudo console
+// (console-win32.cc).
 
 #include <windows.h>
 
@@ -12,15 +13,13 @@
 #include <mutex>
 #include <thread>
 
-#include "checker/process.h"
+#include "checker/process-win32.h"
 
-namespace {
+std::mutex& InheritLock() {
+  static std::mutex lock;
+  return lock;
+}
 
-// Held from a run's inheritable handles' making until its child has them,
-// so that no other run's child inherits them and keeps its pipes open.
-std::mutex InheritLock;
-
-// An argument as the C runtime's parsing of a command line gives it back.
 std::string Quoted(const std::string& argument) {
   if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
   std::string quoted = "\"";
@@ -41,6 +40,15 @@ std::string Quoted(const std::string& argument) {
   return quoted + "\"";
 }
 
+std::string CommandLine(const std::vector<std::string>& command) {
+  std::string line;
+  for (const std::string& word : command) {
+    if (!line.empty()) line += ' ';
+    line += Quoted(word);
+  }
+  return line;
+}
+
 std::string SystemMessage(DWORD error) {
   char* text = nullptr;
   const DWORD length =
@@ -53,6 +61,36 @@ std::string SystemMessage(DWORD error) {
   }
   return message;
 }
+
+HANDLE BoundedJob() {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION settings{};
+  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (STAR_MATRIX_CHECK_MEMORY > 0) {
+    settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    settings.ProcessMemoryLimit = static_cast<SIZE_T>(STAR_MATRIX_CHECK_MEMORY);
+  }
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &settings, sizeof settings);
+  return job;
+}
+
+TOutcome NotStarted(const std::string& program, DWORD error) {
+  TOutcome outcome;
+  outcome.End = TEnd::NotStarted;
+  const DWORD attributes = GetFileAttributesA(program.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    outcome.Failure = TStartFailure::Folder;
+  } else if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH) {
+    outcome.Failure = TStartFailure::NotAProgram;
+  } else {
+    outcome.Failure = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TStartFailure::NotFound
+                                                                                     : TStartFailure::Other;
+    outcome.Detail = SystemMessage(error);
+  }
+  return outcome;
+}
+
+namespace {
 
 // The output of a stream, read by a thread of its own until the pipe ends:
 // every byte counted, the first keep kept.  Past the limit the job ends.
@@ -84,19 +122,16 @@ struct TReader {
 
 std::string SignalName(int32_t /*signal*/) { return "unknown"; }
 
-bool CanRun(TWhere where) { return where == TWhere::Pipes; }
+bool CanRun(TWhere where) { return where == TWhere::Pipes || (where == TWhere::Terminal && HasPseudoConsoles()); }
 
-TOutcome RunPupil(const std::vector<std::string>& command, TWhere /*where*/, const std::string& input,
-                  const std::vector<std::string>& /*shownAtRead*/, size_t keep, const TLimits& limits) {
+TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
+                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits) {
+  std::string line = CommandLine(command);
+  if (where == TWhere::Terminal) return RunOnConsole(line, input, shownAtRead, keep, limits);
   TOutcome outcome;
-  std::string line;
-  for (const std::string& word : command) {
-    if (!line.empty()) line += ' ';
-    line += Quoted(word);
-  }
 
   // Only the program's ends are inherited.
-  std::unique_lock<std::mutex> inheriting(InheritLock);
+  std::unique_lock<std::mutex> inheriting(InheritLock());
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   // Each pipe's read end, then its write end.
   HANDLE in[2] = {};
@@ -109,15 +144,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere /*where*/, con
   SetHandleInformation(out[0], HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err[0], HANDLE_FLAG_INHERIT, 0);
 
-  // Every process of the run is the job's, ended with its last handle.
-  HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION settings{};
-  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (STAR_MATRIX_CHECK_MEMORY > 0) {
-    settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
-    settings.ProcessMemoryLimit = static_cast<SIZE_T>(STAR_MATRIX_CHECK_MEMORY);
-  }
-  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &settings, sizeof settings);
+  HANDLE job = BoundedJob();
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -138,19 +165,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere /*where*/, con
     CloseHandle(out[0]);
     CloseHandle(err[0]);
     CloseHandle(job);
-    outcome.End = TEnd::NotStarted;
-    const DWORD attributes = GetFileAttributesA(command.front().c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      outcome.Failure = TStartFailure::Folder;
-    } else if (startError == ERROR_BAD_EXE_FORMAT || startError == ERROR_EXE_MACHINE_TYPE_MISMATCH) {
-      outcome.Failure = TStartFailure::NotAProgram;
-    } else {
-      outcome.Failure = startError == ERROR_FILE_NOT_FOUND || startError == ERROR_PATH_NOT_FOUND
-                            ? TStartFailure::NotFound
-                            : TStartFailure::Other;
-      outcome.Detail = SystemMessage(startError);
-    }
-    return outcome;
+    return NotStarted(command.front(), startError);
   }
   AssignProcessToJobObject(job, process.hProcess);
   ResumeThread(process.hThread);

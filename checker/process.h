@@ -52,10 +52,18 @@ struct TOutcome {
   // (typed, or not yet typed as it had ended), or -1.
   int32_t AnswerUnread = -1;
   int32_t Answers = 0;  // how many there were
+  // On a terminal: Output is the screen as a console rendered it, with what
+  // was typed echoed, not the program's bytes.
+  bool Rendered = false;
 };
 
 // The system's name for a signal that ended a program.
 std::string SignalName(int32_t signal);
+
+// Where a system runs a part of the checker as a program between a console
+// and the pupil's program (Windows' pseudo console), and argv asks for that
+// part: runs it, and gives its exit status in status.  false elsewhere.
+bool RunsCheckerPart(int argc, const char* const* argv, int& status);
 
 // Whether this system can set a program's streams up as where asks.
 bool CanRun(TWhere where);

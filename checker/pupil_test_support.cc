@@ -5,10 +5,9 @@
 // fault or two away from right, the faults named by the first argument,
 // joined by "+".
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -29,7 +29,9 @@ bool Is(std::string_view fault) {
   return false;
 }
 
-const char* LineEnd() { return Is("lf-lines") ? "\n" : "\r\n"; }
+// What the pupil writes for CR LF: where standard output is text (Windows),
+// its C++ runtime makes CR LF of LF.
+const char* LineEnd() { return Is("lf-lines") ? "\n" : STAR_MATRIX_PUPIL_CR_LF; }
 
 // The prompt, shown at once, or with hold-prompt kept until the end.
 std::ostringstream Held;
@@ -45,7 +47,7 @@ void Prompt() {
 
 [[noreturn]] void EndOfInput() {
   if (Is("loops-at-end")) {
-    for (;;) pause();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
   if (Is("floods-at-end")) {
     for (;;) std::cout << "Zadej rozmer matice: ";
@@ -80,16 +82,6 @@ int Size(const std::string& token) {
 
 int main(int argc, char** argv) {
   Faults = argc > 1 ? argv[1] : "";
-  if (Is("leaves-sleeper") && argc > 2) {
-    // A child that would outlive the run, its number where the test reads it.
-    const pid_t child = fork();
-    if (child == 0) {
-      for (;;) pause();
-    }
-    FILE* const file = std::fopen(argv[2], "w");
-    std::fprintf(file, "%d\n", static_cast<int>(child));
-    std::fclose(file);
-  }
   int size = 0;
   while (size == 0 || (size % 2 == 0 && !Is("even-accepted"))) {
     Prompt();

@@ -165,25 +165,6 @@ TEST(StarMatrixCheckTest, AFloodKeepsTheCheckersMemorySmall) {
   EXPECT_LT(flooded.PeakKilobytes - right.PeakKilobytes, 512) << "KiB more than for a right program";
 }
 
-TEST(StarMatrixCheckTest, NothingThatTheProgramStartedIsLeftRunning) {
-  char folder[] = "/tmp/star-matrix-check-test-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string file = std::string(folder) + "/sleeper";
-  const TChecked checked = Check({Pupil, "leaves-sleeper", file});
-  EXPECT_EQ(checked.Status, 0) << checked.Output;
-  std::ifstream written(file);
-  pid_t sleeper = 0;
-  ASSERT_TRUE(written >> sleeper) << "the pupil's child wrote no number";
-  // Ended, or a zombie that whoever adopted it has yet to reap.
-  std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
-  std::string pid, name, state;
-  if (stat >> pid >> name >> state) {
-    EXPECT_EQ(state, "Z") << "the pupil's child is still running";
-  }
-  unlink(file.c_str());
-  rmdir(folder);
-}
-
 // A folder of the test's own, removed with everything in it.
 struct TFolder {
   std::filesystem::path Path;
@@ -203,6 +184,25 @@ struct TFolder {
     return file;
   }
 };
+
+TEST(StarMatrixCheckTest, NothingThatTheProgramStartedIsLeftRunning) {
+  const TFolder folder;
+  const std::string file = folder.Path / "sleeper";
+  // A child that would outlive the run, its number where the test reads it.
+  const std::string pupil =
+      folder.Add("pupil", "#!/bin/sh\nsleep 600 &\necho $! >" + file + "\nexec " + Pupil + "\n", 0755);
+  const TChecked checked = Check({pupil});
+  EXPECT_EQ(checked.Status, 0) << checked.Output;
+  std::ifstream written(file);
+  pid_t sleeper = 0;
+  ASSERT_TRUE(written >> sleeper) << "the pupil's child wrote no number";
+  // Ended, or a zombie that whoever adopted it has yet to reap.
+  std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
+  std::string pid, name, state;
+  if (stat >> pid >> name >> state) {
+    EXPECT_EQ(state, "Z") << "the pupil's child is still running";
+  }
+}
 
 TEST(StarMatrixCheckTest, AProgramThatCannotStartAndWrongArgumentsSayWhatToDo) {
   const TFolder folder;

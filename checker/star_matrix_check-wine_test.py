@@ -3,42 +3,66 @@
 # SPDX-License-Identifier: MIT
 
 """star-matrix-check.exe under Wine, as a teacher runs it: star-matrix.exe
-passes, a program that writes something else fails, and one that does not
-exist is told.  Wine has no pseudo-terminal for a program it starts with
-pipes, so the terminal's case is skipped.
+passes, on pipes and on Wine's pseudo console; a pupil's program that holds
+its prompt back, or ends without waiting for the last Enter, fails the
+terminal's case alone; one that writes something else fails; one that does
+not exist is told; a report is in Czech where the locale asks for it; and a
+class is a table.
 
-Usage: star_matrix_check-wine_test.py CHECKER.exe STAR-MATRIX.exe LAUNCHER...
+Usage: star_matrix_check-wine_test.py CHECKER.exe STAR-MATRIX.exe PUPIL.exe LAUNCHER...
 """
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 # The first run in a new Wine prefix sets the prefix up, which takes a while.
 PATIENCE = 120
+TERMINAL = "on a terminal: each prompt before its answer, and a wait for the last Enter"
 
 
-def check(launcher, checker, *arguments):
+def check(launcher, checker, arguments, locale="C"):
+    environment = dict(os.environ, LC_ALL=locale)
     done = subprocess.run([*launcher, checker, *arguments], stdin=subprocess.DEVNULL, capture_output=True,
-                          timeout=PATIENCE)
+                          timeout=PATIENCE, env=environment)
     # Text on Windows: its lines end in CR LF.
-    text = [stream.decode("ascii", "replace").replace("\r\n", "\n") for stream in (done.stdout, done.stderr)]
+    text = [stream.decode("utf-8", "replace").replace("\r\n", "\n") for stream in (done.stdout, done.stderr)]
     return done.returncode, *text
 
 
 def main():
-    checker, program, *launcher = sys.argv[1:]
+    checker, program, pupil, *launcher = sys.argv[1:]
+    folder = tempfile.mkdtemp(prefix="star-matrix-check-wine-")
+    shutil.copy(program, os.path.join(folder, "adamek.exe"))
+    with open(os.path.join(folder, "notes.txt"), "w", encoding="ascii") as notes:
+        notes.write("not a program\n")
     cases = [
-        ([program], 0, "12 passed, 0 failed, 1 skipped\n", ""),
-        (["--all", program], 0, "26 passed, 0 failed, 3 skipped\n", ""),
-        (["cmd.exe", "/c", "echo", "4"], 1, "0 passed, 12 failed, 1 skipped\n", ""),
-        (["no-such-pupil.exe"], 2, "", "star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"),
+        # arguments, locale, status, the last line, what else the output or standard error says
+        ([program], "C", 0, "13 passed, 0 failed", [f"ok      {TERMINAL}\n"]),
+        (["--all", program], "C", 0, "27 passed, 0 failed, 2 skipped", []),
+        (["--timeout", "2", pupil, "hold-prompt"], "C", 1, "12 passed, 1 failed",
+         [f"FAILED  {TERMINAL}\n", "the screen did not show what comes before answer 1 within 2 s"]),
+        (["--timeout", "2", pupil, "no-wait"], "C", 1, "12 passed, 1 failed",
+         [f"FAILED  {TERMINAL}\n", "ended without waiting for the last Enter"]),
+        (["cmd.exe", "/c", "echo", "4"], "C", 1, "0 passed, 13 failed", []),
+        (["no-such-pupil.exe"], "C", 2, "",
+         ["star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"]),
+        ([pupil, "no-anti-diagonal"], "cs_CZ.UTF-8", 1, "prošlo: 2, neprošlo: 11",
+         ["CHYBA     99, největší hvězda\n", "obrazovka se liší na řádku 4 ve sloupci 15\n"]),
+        (["--class", folder], "C", 1, "pupils: 1 passed every case, 1 did not",
+         ["adamek.exe  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+          "notes.txt   " + folder]),
     ]
     failed = False
-    for arguments, status, last, said in cases:
-        got_status, output, error = check(launcher, checker, *arguments)
+    for arguments, locale, status, last, said in cases:
+        got_status, output, error = check(launcher, checker, arguments, locale)
         # Wine's own messages may come with the checker's.
-        if got_status != status or not output.endswith(last) or (said and said not in error):
+        if (got_status != status or not output.endswith(last + ("\n" if last else "")) or
+                any(text not in output + error for text in said)):
             print(f"{' '.join(arguments)}: status {got_status}, output:\n{output}\nerror:\n{error}", file=sys.stderr)
             failed = True
+    shutil.rmtree(folder)
     sys.exit(1 if failed else 0)
 
 

@@ -9,6 +9,8 @@
 
 #include <io.h>
 
+#include <bit>
+
 #include "checker/system.h"
 
 std::string SystemLanguage() {
@@ -17,7 +19,7 @@ std::string SystemLanguage() {
 
 bool WriteText(std::FILE* stream, std::string_view text) {
   if (std::fflush(stream) != 0) return false;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  auto* const handle = std::bit_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != FALSE) {
     const int size = static_cast<int>(text.size());

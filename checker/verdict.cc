@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "checker/screen.h"
 #include "checker/words.h"
 
 namespace {
@@ -189,13 +190,19 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
   if (got.End == TEnd::TimedOut) {
     if (got.AnswerNotPrompted >= 0) {
       const auto answer = static_cast<size_t>(got.AnswerNotPrompted);
-      const std::string wanted = answer < expected.ShownAtRead.size() ? expected.ShownAtRead[answer] : "";
-      TDifference difference = FirstDifference("prompt", wanted, got.Output).value_or(Said("prompt", ""));
+      std::string wanted = answer < expected.ShownAtRead.size() ? expected.ShownAtRead[answer] : "";
+      std::string shown = got.Output;
+      if (got.Rendered) {
+        const std::vector<std::string> typed = Answers(each.Input);
+        shown = ScreenText(got.Output);
+        wanted = EchoedScreen(wanted, expected.ShownAtRead, {typed.begin(), typed.begin() + static_cast<ptrdiff_t>(answer)});
+      }
+      TDifference difference = FirstDifference("prompt", wanted, shown).value_or(Said("prompt", ""));
       difference.Message = Say("the screen did not show what comes before answer %s within %s s, so it was never typed",
                                {Number(answer + 1), seconds});
       // The screen as a whole: what it lacks may be past its last line.
       difference.Expected = wanted;
-      difference.Got = got.Output;
+      difference.Got = shown;
       differences.push_back(difference);
     } else {
       differences.push_back(Said("time", Say("did not end within %s s", {seconds})));
@@ -214,6 +221,14 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
       difference.Expected = expected.Output;
       if (!got.Output.empty()) difference.Got = std::string(Lines(got.Output).front());
       differences.push_back(difference);
+    }
+  } else if (got.Rendered) {
+    // What the console shows: the program's output and what was typed.
+    std::optional<TDifference> difference = FirstDifference(
+        "output", EchoedScreen(expected.Output, expected.ShownAtRead, Answers(each.Input)), ScreenText(got.Output));
+    if (difference) {
+      difference->Message = Say("%s differs at %s", {Word("the screen"), Where(*difference)});
+      differences.push_back(*difference);
     }
   } else {
     if (each.Where != TWhere::FullDisk) CompareText("output", expected.Output, got.Output, comparison.AnyLineEnds, differences);

@@ -164,6 +164,22 @@ TEST(VerdictTest, HowARunEndedIsSaid) {
   }
 }
 
+// Where a console renders the run, its screen is compared: the output with
+// what was typed echoed, whatever escape sequences draw it.
+TEST(VerdictTest, ARenderedScreenIsComparedAsTheScreenShowsIt) {
+  const std::string prompt = "Zadej rozmer matice: ";
+  const TExpected expected = {prompt + "Tisk matice\r\n  1\r\n", "", 0, {prompt, prompt + "Tisk matice\r\n  1\r\n"}};
+  const TCase terminal = {"terminal", "name", "1\n\n", TWhere::Terminal, true};
+  TOutcome shown = Exited("\x1b[2J\x1b[HZadej\x1b[1Crozmer matice:\x1b[1C1\r\nTisk matice\r\n  1\r\n\r\n");
+  shown.Rendered = true;
+  EXPECT_TRUE(Compared(shown, terminal, expected).empty());
+  shown.Output = "\x1b[2J\x1b[HZadej rozmer matice: 1\r\nTisk matice\r\n  0\r\n\r\n";
+  const std::vector<TDifference> differences = Compared(shown, terminal, expected);
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_EQ(differences[0].Message, "the screen differs at line 3, column 3");
+  EXPECT_EQ(differences[0].Got, "  0");
+}
+
 TEST(VerdictTest, VisibleShowsEveryByteThatCannotBeSeen) {
   EXPECT_EQ(Visible("a\r\n\t\"\\\x1a\xc3"), "\"a\\r\\n\\t\\\"\\\\\\x1A\\xC3\"");
 }

@@ -80,13 +80,20 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
   # checker over star-matrix and a pupil's program one fault away from right.
   if(checker_programs)
     add_executable(checker_tests checker/model_test.cc checker/verdict_test.cc checker/words_test.cc
-                                 checker/report_test.cc)
+                                 checker/report_test.cc checker/screen_test.cc)
     target_link_libraries(checker_tests PRIVATE star_matrix_check_core GTest::gtest_main)
-    if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+    if(WIN32 OR NOT CMAKE_CROSSCOMPILING)
       add_executable(pupil_test_support checker/pupil_test_support.cc)
       # A pupil's program as a pupil builds it, whatever this build checks.
       target_compile_options(pupil_test_support PRIVATE -fno-sanitize=all)
       target_link_options(pupil_test_support PRIVATE -fno-sanitize=all)
+      if(WIN32)
+        target_compile_definitions(pupil_test_support PRIVATE [[STAR_MATRIX_PUPIL_CR_LF="\n"]])
+      else()
+        target_compile_definitions(pupil_test_support PRIVATE [[STAR_MATRIX_PUPIL_CR_LF="\r\n"]])
+      endif()
+    endif()
+    if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
       target_sources(checker_tests PRIVATE checker/star_matrix_check-posix_test.cc)
       target_compile_definitions(checker_tests PRIVATE
         STAR_MATRIX_CHECK_PATH="$<TARGET_FILE:star-matrix-check>"
@@ -127,7 +134,8 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
   if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND PYTHON3)
     add_test(NAME StarMatrixCheckWineTest
       COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/star_matrix_check-wine_test.py
-              $<TARGET_FILE:star-matrix-check> $<TARGET_FILE:star-matrix> ${CMAKE_CROSSCOMPILING_EMULATOR})
+              $<TARGET_FILE:star-matrix-check> $<TARGET_FILE:star-matrix> $<TARGET_FILE:pupil_test_support>
+              ${CMAKE_CROSSCOMPILING_EMULATOR})
     foreach(case dialogue ctrl-z disk-full)
       add_test(NAME StarMatrixWineTest.${case}
         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/app/star_matrix-wine_test.py ${case}
