@@ -6,12 +6,13 @@
 passes, on pipes and on Wine's pseudo console; a pupil's program that holds
 its prompt back, or ends without waiting for the last Enter, fails the
 terminal's case alone; one that writes something else fails; one that does
-not exist is told; a report is in Czech where the locale asks for it; and a
-class is a table.
+not exist is told; a report is in Czech where the locale asks for it, on a
+console too; and a class is a table.
 
 Usage: star_matrix_check-wine_test.py CHECKER.exe STAR-MATRIX.exe PUPIL.exe LAUNCHER...
 """
 import os
+import pty
 import shutil
 import subprocess
 import sys
@@ -29,6 +30,26 @@ def check(launcher, checker, arguments, locale="C"):
     # Text on Windows: its lines end in CR LF.
     text = [stream.decode("utf-8", "replace").replace("\r\n", "\n") for stream in (done.stdout, done.stderr)]
     return done.returncode, *text
+
+
+def on_console(launcher, checker, arguments, locale):
+    """What the checker shows on a console: Wine gives a program one where
+    its streams are a terminal's, and writes the screen to it in UTF-8."""
+    leader, follower = pty.openpty()
+    done = subprocess.Popen([*launcher, checker, *arguments], stdin=follower, stdout=follower, stderr=follower,
+                            env=dict(os.environ, LC_ALL=locale))
+    os.close(follower)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(leader, 65536)
+        except OSError:  # the terminal's last writer has gone
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(leader)
+    return done.wait(timeout=PATIENCE), shown.decode("utf-8", "replace")
 
 
 def main():
@@ -63,6 +84,10 @@ def main():
             print(f"{' '.join(arguments)}: status {got_status}, output:\n{output}\nerror:\n{error}", file=sys.stderr)
             failed = True
     shutil.rmtree(folder)
+    status, shown = on_console(launcher, checker, [pupil, "no-anti-diagonal"], "cs_CZ.UTF-8")
+    if status != 1 or "největší hvězda" not in shown or "prošlo: 2, neprošlo: 11" not in shown:
+        print(f"on a console: status {status}, shown:\n{shown}", file=sys.stderr)
+        failed = True
     sys.exit(1 if failed else 0)
 
 
