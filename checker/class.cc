@@ -85,20 +85,39 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
   const size_t markWidth = std::to_string(cases.size()).size();
   std::string text = Say("star-matrix-check %s, the class in %s: %s", {STAR_MATRIX_VERSION, options.Class, Comparison(options)}) +
                      "\n\n" + Padded(pupilWord, nameWidth);
-  for (size_t at = 1; at <= cases.size(); ++at) text += " " + Padded(std::to_string(at), markWidth, true);
-  text += "  " + passedWord + "  " + failedWord + "\n";
+  // Appended a piece at a time: g++ 12 takes a literal joined to a
+  // temporary string for an overlapping copy (-Wrestrict).
+  for (size_t at = 1; at <= cases.size(); ++at) {
+    text += ' ';
+    text += Padded(std::to_string(at), markWidth, true);
+  }
+  text += "  ";
+  text += passedWord;
+  text += "  ";
+  text += failedWord;
+  text += '\n';
   for (const TPupilCheck& check : checks) {
     text += Padded(check.Pupil.Name, nameWidth);
     if (!check.NotStarted.empty()) {
-      text += "  " + check.NotStarted + "\n";
+      text += "  ";
+      text += check.NotStarted;
+      text += '\n';
       continue;
     }
-    for (const TCase* each : cases) text += " " + Padded(std::string(1, Mark(check, each)), markWidth, true);
+    for (const TCase* each : cases) {
+      text += ' ';
+      text += Padded(std::string(1, Mark(check, each)), markWidth, true);
+    }
     const size_t passed = check.Passed();
-    text += "  " + Padded(std::to_string(passed), Width(passedWord), true) + "  " +
-            Padded(std::to_string(check.Results.size() - passed), Width(failedWord), true) + "\n";
+    text += "  ";
+    text += Padded(std::to_string(passed), Width(passedWord), true);
+    text += "  ";
+    text += Padded(std::to_string(check.Results.size() - passed), Width(failedWord), true);
+    text += '\n';
   }
-  text += "\n" + Say("+ passed, x failed, - not run on this system; the cases:") + "\n";
+  text += '\n';
+  text += Say("+ passed, x failed, - not run on this system; the cases:");
+  text += '\n';
   for (size_t at = 0; at < cases.size(); ++at) {
     text += Padded(std::to_string(at + 1), markWidth, true) + "  " + std::string(cases[at]->Id) + ": " +
             std::string(Word(cases[at]->Name)) + "\n";
@@ -112,7 +131,10 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
 std::string ClassCsv(const std::vector<TPupilCheck>& checks, const TOptions& options) {
   const std::vector<const TCase*> cases = ChosenCases(options);
   std::string csv = "pupil,passed,failed";
-  for (const TCase* each : cases) csv += "," + std::string(each->Id);
+  for (const TCase* each : cases) {
+    csv += ',';
+    csv += each->Id;
+  }
   csv += ",note\r\n";
   for (const TPupilCheck& check : checks) {
     const size_t passed = check.Passed();
@@ -122,7 +144,9 @@ std::string ClassCsv(const std::vector<TPupilCheck>& checks, const TOptions& opt
       const char mark = Mark(check, each);
       csv += mark == '+' ? ",1" : mark == 'x' ? ",0" : ",";
     }
-    csv += "," + CsvField(check.NotStarted) + "\r\n";
+    csv += ',';
+    csv += CsvField(check.NotStarted);
+    csv += "\r\n";
   }
   return csv;
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace {
 
 TEST(WordsTest, ACatalogueIsReadAsGettextReadsIt) {
@@ -35,13 +33,16 @@ TEST(WordsTest, ValuesGoInByOrderOrByNumber) {
 TEST(WordsTest, EveryCzechTranslationTakesItsEnglishsValues) {
   UseLanguage("cs_CZ.UTF-8");
   ASSERT_GT(Translations().size(), 50u);
-  const std::regex value("%(\\d+\\$)?s");
-  for (const TTranslation& each : Translations()) {
-    const auto count = [&](const std::string& text) {
-      return std::distance(std::sregex_iterator(text.begin(), text.end(), value), std::sregex_iterator());
-    };
-    EXPECT_EQ(count(each.English), count(each.Translated)) << each.English;
-  }
+  // The values a text takes: each %s, and each %N$s.
+  const auto count = [](const std::string& text) {
+    size_t values = 0;
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+      const size_t end = text.find_first_not_of("0123456789$", at + 1);
+      values += end != std::string::npos && text[end] == 's' ? 1 : 0;
+    }
+    return values;
+  };
+  for (const TTranslation& each : Translations()) EXPECT_EQ(count(each.English), count(each.Translated)) << each.English;
   EXPECT_EQ(Say("the screen did not show what comes before answer %s within %s s, so it was never typed", {"2", "5"}),
             "obrazovka do 5 s neukázala, co má být před odpovědí 2, a tak nebyla napsána");
   UseLanguage("en");
