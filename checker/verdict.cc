@@ -55,7 +55,10 @@ std::string LineEndsSetAside(std::string_view text) {
   return result;
 }
 
-std::string Number(size_t number) { return std::to_string(number); }
+template <typename TNumber>
+std::string Number(TNumber number) {
+  return std::to_string(number);
+}
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -127,7 +130,8 @@ void CompareText(std::string_view kind, std::string_view expected, std::string_v
   if (!difference) return;
   difference->Message = Say("%s differs at %s", {stream, Where(*difference)});
   const auto [bare, ends] = BareLineEnds(got);
-  if (bare == 0 || BareLineEnds(expected).first > 0) {
+  // Only standard output's lines must end in CR LF.
+  if (kind != "output" || bare == 0 || BareLineEnds(expected).first > 0) {
     differences.push_back(*difference);
     return;
   }
@@ -241,7 +245,7 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
   }
   if (got.End == TEnd::Signalled) {
     differences.push_back(
-        Said("signal", Say("ended by signal %s (%s)", {Number(static_cast<size_t>(got.Code)), SignalName(got.Code)})));
+        Said("signal", Say("ended by signal %s (%s)", {Number(got.Code), SignalName(got.Code)})));
   } else if (got.Code != expected.Status && each.Judged == TJudged::Everything) {
     differences.push_back(
         Said("status", Say("exit status %s, not %s", {std::to_string(got.Code), std::to_string(expected.Status)})));
