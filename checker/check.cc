@@ -31,7 +31,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
   return !file.fail();
 }
 
-int CheckClass(const TOptions& options) {
+int CheckClass(const TOptions& options, const TConfinement& confinement) {
   std::vector<TPupil> pupils;
   std::string error;
   if (!FindPupils(options.Class, {options.Csv, options.Reports}, pupils, error)) return Fails(error, false);
@@ -42,14 +42,18 @@ int CheckClass(const TOptions& options) {
     for (const TPupilCheck& check : checks) {
       const std::filesystem::path file =
           std::filesystem::path(options.Reports) / (check.Pupil.Name + (options.Json ? ".json" : ".txt"));
-      const std::string report = options.Json ? JsonReport(check, options) : TextReport(check, options);
+      const std::string report =
+          options.Json ? JsonReport(check, options, confinement) : TextReport(check, options, confinement);
       if (failure || !WriteFile(file, report)) return Fails(Say("%s cannot be written", {file.string()}), false);
     }
   }
   if (!options.Csv.empty() && !WriteFile(options.Csv, ClassCsv(checks, options))) {
     return Fails(Say("%s cannot be written", {options.Csv}), false);
   }
-  if (!WriteText(stdout, options.Json ? JsonClass(checks, options) : ClassTable(checks, options))) return 2;
+  if (!WriteText(stdout, options.Json ? JsonClass(checks, options, confinement)
+                                      : ClassTable(checks, options, confinement))) {
+    return 2;
+  }
   return PupilsPassed(checks) == checks.size() ? 0 : 1;
 }
 
@@ -67,13 +71,22 @@ int CheckMain(int argc, const char* const* argv) {
   std::string error;
   const TOptions options = ParseArguments(argc, argv, error);
   if (!error.empty()) return Fails(error, true);
-  if (!options.Class.empty()) return CheckClass(options);
+  const TConfinement& confinement = Confinement();
+  if (options.Confined && !Unconfined(confinement).empty()) {
+    std::string why = Unconfined(confinement);
+    why.pop_back();
+    return Fails("--confined: " + why, false);
+  }
+  if (!options.Class.empty()) return CheckClass(options, confinement);
 
   std::string name;
   for (const std::string& word : options.Command) name += (name.empty() ? "" : " ") + word;
   const TPupilCheck check = CheckPupils({{name, options.Command, {}}}, options).front();
   if (!check.NotStarted.empty()) return Fails(check.NotStarted, true);
   // A report that cannot be written out is a failure of the checker's own.
-  if (!WriteText(stdout, options.Json ? JsonReport(check, options) : TextReport(check, options))) return 2;
+  if (!WriteText(stdout, options.Json ? JsonReport(check, options, confinement)
+                                      : TextReport(check, options, confinement))) {
+    return 2;
+  }
   return check.AllPassed() ? 0 : 1;
 }

@@ -75,7 +75,8 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
   return true;
 }
 
-std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& options) {
+std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& options,
+                       const TConfinement& confinement) {
   const std::vector<const TCase*> cases = ChosenCases(options);
   const std::string pupilWord(Word("pupil"));
   const std::string passedWord(Word("passed"));
@@ -83,7 +84,7 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
   size_t nameWidth = Width(pupilWord);
   for (const TPupilCheck& check : checks) nameWidth = std::max(nameWidth, Width(check.Pupil.Name));
   const size_t markWidth = std::to_string(cases.size()).size();
-  std::string text = Say("star-matrix-check %s, the class in %s: %s", {STAR_MATRIX_VERSION, options.Class, Comparison(options)}) +
+  std::string text = Unconfined(confinement) + Say("star-matrix-check %s, the class in %s: %s", {STAR_MATRIX_VERSION, options.Class, Comparison(options)}) +
                      "\n\n" + Padded(pupilWord, nameWidth);
   // Appended a piece at a time: g++ 12 takes a literal joined to a
   // temporary string for an overlapping copy (-Wrestrict).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checker/options.h"
+#include "checker/process.h"
 #include "checker/runs.h"
 
 // Each program in folder, by name, with how it is started, or why it
@@ -19,7 +20,8 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
 
 // A row a pupil with a mark a case and the pupil's counts, then a key to
 // the cases' columns and the class's count.
-std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& options);
+std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& options,
+                       const TConfinement& confinement);
 
 // The table as CSV: pupil, passed, failed, a column a case by its id (1
 // passed, 0 failed, empty where not run), and a note on a pupil whose

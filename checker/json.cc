@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "checker/report.h"
 #include "checker/words.h"
 
 namespace {
@@ -32,9 +33,13 @@ std::string Json(std::string_view text, bool bytes = false) {
 
 std::string Optional(const std::optional<std::string>& text) { return text ? Json(*text, true) : "null"; }
 
-std::string Settings(const TOptions& options) {
-  return std::string("\"version\": \"" STAR_MATRIX_VERSION "\", \"cases_checked\": ") +
-         (options.All ? "\"all\"" : "\"exercise\"") + ", \"line_ends\": " + (options.AnyLineEnds ? "\"any\"" : "\"exact\"");
+std::string Settings(const TOptions& options, const TConfinement& confinement) {
+  std::string settings = std::string("\"version\": \"" STAR_MATRIX_VERSION "\", \"cases_checked\": ") +
+                         (options.All ? "\"all\"" : "\"exercise\"") +
+                         ", \"line_ends\": " + (options.AnyLineEnds ? "\"any\"" : "\"exact\"") +
+                         ", \"confined\": " + (confinement.Held && confinement.Missing.empty() ? "true" : "false");
+  if (!confinement.Missing.empty()) settings += ", \"not_held\": " + Json(Unconfined(confinement).substr(0, Unconfined(confinement).size() - 1));
+  return settings;
 }
 
 std::string Differences(const std::vector<TDifference>& differences) {
@@ -83,13 +88,14 @@ std::string Fields(const TPupilCheck& check, const std::string& indent) {
 
 }  // namespace
 
-std::string JsonReport(const TPupilCheck& check, const TOptions& options) {
-  return "{\n  " + Settings(options) + ",\n" + Fields(check, "  ") + "\n}\n";
+std::string JsonReport(const TPupilCheck& check, const TOptions& options, const TConfinement& confinement) {
+  return "{\n  " + Settings(options, confinement) + ",\n" + Fields(check, "  ") + "\n}\n";
 }
 
-std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& options) {
+std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& options,
+                      const TConfinement& confinement) {
   const size_t passed = PupilsPassed(checks);
-  std::string json = "{\n  " + Settings(options) + ",\n  \"passed\": " + std::to_string(passed) +
+  std::string json = "{\n  " + Settings(options, confinement) + ",\n  \"passed\": " + std::to_string(passed) +
                      ", \"failed\": " + std::to_string(checks.size() - passed) + ",\n  \"pupils\": [";
   for (const TPupilCheck& check : checks) {
     json += std::string(&check == checks.data() ? "\n" : ",\n") + "    {\n      \"pupil\": " + Json(check.Pupil.Name, true) +

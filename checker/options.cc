@@ -9,10 +9,10 @@
 #include "checker/words.h"
 
 const char* const Usage =
-    "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--] PROGRAM "
-    "[ARGUMENT...]\n"
+    "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--confined] [--]\n"
+    "                         PROGRAM [ARGUMENT...]\n"
     "       star-matrix-check --class FOLDER [--csv FILE] [--reports FOLDER] [--all] [--timeout SECONDS]\n"
-    "                         [--line-ends exact|any] [--json]\n";
+    "                         [--line-ends exact|any] [--json] [--confined]\n";
 
 TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
   TOptions options;
@@ -35,6 +35,8 @@ TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
       options.All = true;
     } else if (word == "--json") {
       options.Json = true;
+    } else if (word == "--confined") {
+      options.Confined = true;
     } else if (is(word, "--timeout")) {
       const char* seconds = value(word, "--timeout");
       char* end = nullptr;

@@ -12,6 +12,7 @@ struct TOptions {
   double Seconds = 5;        // each case's time limit
   bool Json = false;
   bool AnyLineEnds = false;  // --line-ends any: LF alone as good as CR LF
+  bool Confined = false;     // --confined: no check unless each case is confined
   std::vector<std::string> Command;  // the program and its arguments
   std::string Class;    // --class: the folder of a class's programs
   std::string Csv;      // --csv: the class's table for a gradebook

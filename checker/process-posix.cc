@@ -23,6 +23,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "checker/confine.h"
 #include "checker/find-posix.h"
 #include "checker/process.h"
 #include "checker/wake-posix.h"
@@ -104,11 +105,25 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     return outcome;
   };
   if (found.Failure != TStartFailure::None) return notStarted(found.Failure, 0);
+  // The case's cell, where this system has them; removed as the run ends.
+  TCell cell;
+  const bool confined = Confinement().Held;
+  if (confined && !MakeCell(command, found.File, limits.Seconds, cell, outcome.Detail)) {
+    RemoveCell(cell);
+    return notStarted(TStartFailure::Other, 0);
+  }
+  const struct TRemoved {
+    const TCell& Cell;
+    ~TRemoved() { RemoveCell(Cell); }
+  } removed{cell};
   std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
+  std::vector<char*> environment;
   // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& word : confined ? cell.Command : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  // cppcheck-suppress useStlAlgorithm ; as above
+  for (const std::string& variable : cell.Environment) environment.push_back(const_cast<char*>(variable.c_str()));
+  environment.push_back(nullptr);
 
   // The program's three streams, the checker's ends of them, and on a
   // terminal the checker's own hold on it.
@@ -180,13 +195,20 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     standard.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &standard, nullptr);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (confined) {
+      if (const int refused = EnterCell(cell, failure[1]); refused != 0) {
+        [[maybe_unused]] const ssize_t told = write(failure[1], &refused, sizeof refused);
+        _exit(127);
+      }
+    }
     // The address space a pupil's program may take: room for any interpreter
     // of a small exercise, not for a runaway one.
     if (STAR_MATRIX_CHECK_MEMORY > 0) {
       const rlimit memory{STAR_MATRIX_CHECK_MEMORY, STAR_MATRIX_CHECK_MEMORY};
       setrlimit(RLIMIT_AS, &memory);
     }
-    execve(found.File.c_str(), argv.data(), environ);
+    execve(confined ? cell.Command.front().c_str() : found.File.c_str(), argv.data(),
+           confined ? environment.data() : environ);
     const int error = errno;
     [[maybe_unused]] const ssize_t written = write(failure[1], &error, sizeof error);
     _exit(127);

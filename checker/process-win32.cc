@@ -15,6 +15,14 @@
 
 #include "checker/process-win32.h"
 
+namespace {
+
+// The processes a case may have at once: a program's children and an
+// interpreter's, not a fork bomb's.
+constexpr DWORD MostProcesses = 64;
+
+}  // namespace
+
 std::mutex& InheritLock() {
   static std::mutex lock;
   return lock;
@@ -65,7 +73,10 @@ std::string SystemMessage(DWORD error) {
 HANDLE BoundedJob() {
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION settings{};
-  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  // Its processes are bounded, as a fork bomb's would not be; none breaks
+  // away, as none is allowed to.
+  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS;
+  settings.BasicLimitInformation.ActiveProcessLimit = MostProcesses;
   if (STAR_MATRIX_CHECK_MEMORY > 0) {
     settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
     settings.ProcessMemoryLimit = static_cast<SIZE_T>(STAR_MATRIX_CHECK_MEMORY);
@@ -121,6 +132,17 @@ struct TReader {
 }  // namespace
 
 std::string SignalName(int32_t /*signal*/) { return "unknown"; }
+
+const TConfinement& Confinement() {
+  // The job bounds the processes; nothing keeps the program from the user's
+  // files or the network.
+  static const TConfinement processesOnly{
+      false,
+      "Windows bounds a case's processes, but the program runs with your rights: it may read and write your files and "
+      "use the network",
+      ""};
+  return processesOnly;
+}
 
 bool CanRun(TWhere where) { return where == TWhere::Pipes || (where == TWhere::Terminal && HasPseudoConsoles()); }
 

@@ -24,7 +24,8 @@ std::string Quoted(const std::string& argument);
 std::string CommandLine(const std::vector<std::string>& command);
 // The system's words for error, without the full stop.
 std::string SystemMessage(DWORD error);
-// A job whose processes are bounded in memory and ended with its last handle.
+// A job whose processes are bounded in number and memory, and ended with its
+// last handle.
 HANDLE BoundedJob();
 // The outcome of program that could not be started with error.
 TOutcome NotStarted(const std::string& program, DWORD error);

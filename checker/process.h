@@ -57,6 +57,16 @@ struct TOutcome {
   bool Rendered = false;
 };
 
+// How each case is confined here.
+struct TConfinement {
+  bool Held = false;    // each case is a cell of its own (confine.h)
+  std::string Missing;  // what is not held, in English words to translate
+  std::string Detail;   // the system's words for why, where it gave any
+};
+// Tried once, before the first run; to be called before runs go on in
+// several threads.
+const TConfinement& Confinement();
+
 // The system's name for a signal that ended a program.
 std::string SignalName(int32_t signal);
 

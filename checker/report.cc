@@ -67,6 +67,13 @@ void Side(std::string& text, size_t under, std::string_view label, size_t labelW
 
 }  // namespace
 
+std::string Unconfined(const TConfinement& confinement) {
+  if (confinement.Missing.empty()) return "";
+  std::string line = Say("not confined: %s", {Word(confinement.Missing)});
+  if (!confinement.Detail.empty()) line += " (" + confinement.Detail + ")";
+  return line + "\n";
+}
+
 std::string Comparison(const TOptions& options) {
   const std::string_view cases = options.All ? Word("every case (--all)") : Word("the exercise's cases");
   const std::string_view lineEnds = options.AnyLineEnds
@@ -104,13 +111,15 @@ std::string Counts(size_t passed, size_t failed, size_t skipped) {
   return text;
 }
 
-std::string TextReport(const TPupilCheck& check, const TOptions& options) {
+std::string TextReport(const TPupilCheck& check, const TOptions& options, const TConfinement& confinement) {
   const TMarks marks;
   const std::string expected(Word("expected"));
   const std::string got(Word("got"));
   const size_t labelWidth = std::max(Width(expected), Width(got));
   const std::string under(marks.Width, ' ');
-  std::string text = Say("star-matrix-check %s on %s: %s", {STAR_MATRIX_VERSION, check.Pupil.Name, Comparison(options)}) + "\n";
+  std::string text = Unconfined(confinement) +
+                     Say("star-matrix-check %s on %s: %s", {STAR_MATRIX_VERSION, check.Pupil.Name, Comparison(options)}) +
+                     "\n";
   for (const TResult& result : check.Results) {
     const bool ok = result.Differences.empty();
     text += Padded(ok ? marks.Passed : marks.Failed, marks.Width) + std::string(Word(result.Case->Name)) + "\n";

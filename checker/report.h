@@ -9,6 +9,7 @@
 #include <string>
 
 #include "checker/options.h"
+#include "checker/process.h"
 #include "checker/runs.h"
 
 // The heading, a line; then "ok" or "FAILED" and the name, a line a case,
@@ -16,7 +17,11 @@
 // output differs a note that typed answers are not in it; a line for each
 // case skipped and why; then "N passed, N failed", and ", N skipped" when
 // one was.
-std::string TextReport(const TPupilCheck& check, const TOptions& options);
+std::string TextReport(const TPupilCheck& check, const TOptions& options, const TConfinement& confinement);
+
+// The line that says what this system does not hold of a case's
+// confinement, or nothing where it holds all.
+std::string Unconfined(const TConfinement& confinement);
 
 // What the cases were compared by, for a heading: which cases, and how
 // line ends count.

@@ -44,10 +44,11 @@ TPupilCheck CheckOf(const std::vector<TOutcome>& runs) {
 TEST(ReportTest, EveryWordOfAReportHasItsCzech) {
   UseLanguage("cs");
   TOptions options;
-  const std::string text = TextReport(CheckOf(EveryKindOfRun()), options);
+  const TConfinement unconfined{false, "this system has no cell for a case: the program runs with your rights", ""};
+  const std::string text = TextReport(CheckOf(EveryKindOfRun()), options, unconfined);
   options.All = true;
   options.AnyLineEnds = true;
-  static_cast<void>(TextReport(CheckOf(EveryKindOfRun()), options));
+  static_cast<void>(TextReport(CheckOf(EveryKindOfRun()), options, unconfined));
   static_cast<void>(Typed(""));
   EXPECT_EQ(Untranslated(), std::vector<std::string>{}) << text;
   UseLanguage("en");
@@ -57,7 +58,7 @@ TEST(ReportTest, EveryWordOfAReportHasItsCzech) {
 // around it as in a short one.
 TEST(ReportTest, AMarkerPointsAtTheColumnThatDiffers) {
   UseLanguage("en");
-  const std::string text = TextReport(CheckOf(EveryKindOfRun()), {});
+  const std::string text = TextReport(CheckOf(EveryKindOfRun()), {}, {true, "", ""});
   size_t markers = 0;
   for (size_t marker = text.find("^\n"); marker != std::string::npos; marker = text.find("^\n", marker + 1)) {
     const size_t start = text.rfind('\n', marker) + 1;

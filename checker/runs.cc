@@ -103,6 +103,8 @@ std::vector<const TCase*> ChosenCases(const TOptions& options) {
 
 std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TOptions& options) {
   const std::vector<const TCase*> cases = ChosenCases(options);
+  // Tried here, before any thread starts.
+  static_cast<void>(Confinement());
   // star-matrix's own runs, once for every pupil, before any thread starts:
   // the model runs over one scripted system.
   std::vector<TExpected> expected(cases.size());

@@ -95,6 +95,17 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
     endif()
     if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
       target_sources(checker_tests PRIVATE checker/star_matrix_check-posix_test.cc)
+      if(CMAKE_SYSTEM_NAME STREQUAL Linux)
+        # Hostile pupils, each refused by its case's cell.
+        add_executable(hostile_pupil_test_support checker/hostile_pupil_test_support.cc)
+        target_compile_options(hostile_pupil_test_support PRIVATE -fno-sanitize=all)
+        target_link_options(hostile_pupil_test_support PRIVATE -fno-sanitize=all)
+        target_sources(checker_tests PRIVATE checker/confine-linux_test.cc)
+        target_compile_definitions(checker_tests PRIVATE
+          STAR_MATRIX_HOSTILE_PATH="$<TARGET_FILE:hostile_pupil_test_support>"
+          STAR_MATRIX_CHECK_MEMORY=${STAR_MATRIX_CHECK_MEMORY}ULL)
+        add_dependencies(checker_tests hostile_pupil_test_support)
+      endif()
       target_compile_definitions(checker_tests PRIVATE
         STAR_MATRIX_CHECK_PATH="$<TARGET_FILE:star-matrix-check>"
         STAR_MATRIX_PATH="$<TARGET_FILE:star-matrix>"
