@@ -365,7 +365,8 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   EXPECT_EQ(first, "adamek,13,0,1,1,1,1,1,1,1,1,1,1,1,1,1,\r");
   std::ifstream report(std::filesystem::path(reports) / "benes.txt");
   const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(text.starts_with("star-matrix-check " STAR_MATRIX_VERSION " on benes: ")) << text;
+  // After the line that says what is not confined, on a system that says so.
+  EXPECT_NE(text.find("star-matrix-check " STAR_MATRIX_VERSION " on benes: "), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("1 passed, 12 failed\n")) << text;
   // Nothing was written among the pupils.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 7);
