@@ -209,9 +209,9 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   startup.lpAttributeList = list;
   HANDLE job = BoundedJob();
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessA(self, part.data(), nullptr, nullptr, TRUE,
-                                      EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
-                                      &startup.StartupInfo, &process) != FALSE;
+  // The part at low integrity, and so the program it starts.
+  const bool started = StartLow(self, part.data(), TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                                &startup.StartupInfo, &process) != FALSE;
   const DWORD startError = GetLastError();
   CloseHandle(report[1]);
   inheriting.unlock();

@@ -70,6 +70,43 @@ std::string SystemMessage(DWORD error) {
   return message;
 }
 
+HANDLE LowIntegrityToken() {
+  static void* const token = [] {
+    HANDLE own = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &own) == FALSE) return HANDLE{nullptr};
+    HANDLE low = nullptr;
+    const BOOL made = DuplicateTokenEx(own, TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT,
+                                       nullptr, SecurityImpersonation, TokenPrimary, &low);
+    CloseHandle(own);
+    if (made == FALSE) return HANDLE{nullptr};
+    SID_IDENTIFIER_AUTHORITY mandatory = SECURITY_MANDATORY_LABEL_AUTHORITY;
+    PSID sid = nullptr;
+    if (AllocateAndInitializeSid(&mandatory, 1, SECURITY_MANDATORY_LOW_RID, 0, 0, 0, 0, 0, 0, 0, &sid) == FALSE) {
+      CloseHandle(low);
+      return HANDLE{nullptr};
+    }
+    TOKEN_MANDATORY_LABEL label{};
+    label.Label.Attributes = SE_GROUP_INTEGRITY;
+    label.Label.Sid = sid;
+    const BOOL lowered =
+        SetTokenInformation(low, TokenIntegrityLevel, &label, static_cast<DWORD>(sizeof label + GetLengthSid(sid)));
+    FreeSid(sid);
+    if (lowered == FALSE) {
+      CloseHandle(low);
+      return HANDLE{nullptr};
+    }
+    return low;
+  }();
+  return token;
+}
+
+BOOL StartLow(const char* file, char* line, BOOL inherit, DWORD flags, STARTUPINFOA* startup,
+              PROCESS_INFORMATION* process) {
+  void* const token = LowIntegrityToken();
+  if (token == nullptr) return CreateProcessA(file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
+  return CreateProcessAsUserA(token, file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
+}
+
 HANDLE BoundedJob() {
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION settings{};
@@ -134,14 +171,25 @@ struct TReader {
 std::string SignalName(int32_t /*signal*/) { return "unknown"; }
 
 const TConfinement& Confinement() {
-  // The job bounds the processes; nothing keeps the program from the user's
-  // files or the network.
-  static const TConfinement processesOnly{
-      false,
-      "Windows bounds a case's processes, but the program runs with your rights: it may read and write your files and "
-      "use the network",
-      ""};
-  return processesOnly;
+  // The job bounds the processes, and a low integrity level keeps the
+  // program from writing the user's files where Windows enforces it;
+  // nothing keeps it from reading them or from the network.
+  static const TConfinement partly = [] {
+    const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    if (LowIntegrityToken() == nullptr) {
+      return TConfinement{false,
+                          "Windows bounds a case's processes, but the program runs with your rights: it may read and "
+                          "write your files and use the network",
+                          ""};
+    }
+    return TConfinement{false,
+                        wine ? "Windows bounds a case's processes and runs the program at low integrity, but Wine does "
+                               "not enforce integrity levels: it may read and write your files and use the network"
+                             : "Windows bounds a case's processes and keeps the program from writing your files (low "
+                               "integrity), but it may read them and use the network",
+                        ""};
+  }();
+  return partly;
 }
 
 bool CanRun(TWhere where) { return where == TWhere::Pipes || (where == TWhere::Terminal && HasPseudoConsoles()); }
@@ -175,8 +223,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   startup.hStdOutput = out[1];
   startup.hStdError = err[1];
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                                      nullptr, &startup, &process) != FALSE;
+  const bool started = StartLow(nullptr, line.data(), TRUE, CREATE_SUSPENDED, &startup, &process) != FALSE;
   const DWORD startError = GetLastError();
   CloseHandle(in[0]);
   CloseHandle(out[1]);

@@ -27,6 +27,13 @@ std::string SystemMessage(DWORD error);
 // A job whose processes are bounded in number and memory, and ended with its
 // last handle.
 HANDLE BoundedJob();
+// The user's own token at low integrity, for a case's processes: where
+// Windows enforces integrity levels, they cannot write the user's files,
+// which are at medium.  None where it cannot be made.
+HANDLE LowIntegrityToken();
+// CreateProcessA's call, with that token where there is one.
+BOOL StartLow(const char* file, char* line, BOOL inherit, DWORD flags, STARTUPINFOA* startup,
+              PROCESS_INFORMATION* process);
 // The outcome of program that could not be started with error.
 TOutcome NotStarted(const std::string& program, DWORD error);
 

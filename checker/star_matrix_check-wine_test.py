@@ -60,7 +60,9 @@ def main():
         notes.write("not a program\n")
     cases = [
         # arguments, locale, status, the last line, what else the output or standard error says
-        ([program], "C", 0, "13 passed, 0 failed", [f"ok      {TERMINAL}\n"]),
+        ([program], "C", 0, "13 passed, 0 failed",
+         [f"ok      {TERMINAL}\n", "not confined: Windows bounds a case's processes and runs the program at low "
+          "integrity, but Wine does not enforce integrity levels"]),
         (["--all", program], "C", 0, "27 passed, 0 failed, 2 skipped", []),
         (["--timeout", "2", pupil, "hold-prompt"], "C", 1, "12 passed, 1 failed",
          [f"FAILED  {TERMINAL}\n", "the screen did not show what comes before answer 1 within 2 s"]),
