@@ -242,6 +242,11 @@ int EnterCell(const TCell& cell, int& failure) {
     failure = 3;
   }
   if (close_range(4, ~0U, 0) != 0) return errno;
+  // The checker's SIGCHLD handler would write into descriptors that here
+  // are the cell's own.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGCHLD, &standard, nullptr);
   if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | CLONE_NEWCGROUP |
               CLONE_NEWPID) != 0) {
     return errno;
