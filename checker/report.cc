@@ -91,11 +91,11 @@ std::string Typed(std::string_view input) {
       typed += Word("[Enter]");
       typed += "  ";
     } else if (c == '\r') {
-      typed += "[CR]";
+      typed += Word("[CR]");
     } else if (c == '\x1a') {
-      typed += "[Ctrl+Z]";
+      typed += Word("[Ctrl+Z]");
     } else if (c == ' ') {
-      typed += "[space]";
+      typed += Word("[space]");
     } else {
       const std::string shown = Visible(std::string_view(&c, 1));
       typed += shown.substr(1, shown.size() - 2);

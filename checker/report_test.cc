@@ -50,6 +50,7 @@ TEST(ReportTest, EveryWordOfAReportHasItsCzech) {
   options.AnyLineEnds = true;
   static_cast<void>(TextReport(CheckOf(EveryKindOfRun()), options, unconfined));
   static_cast<void>(Typed(""));
+  static_cast<void>(Typed(" \r\n\x1a"));
   EXPECT_EQ(Untranslated(), std::vector<std::string>{}) << text;
   UseLanguage("en");
 }
