@@ -36,6 +36,9 @@ const char* LineEnd() { return Is("lf-lines") ? "\n" : STAR_MATRIX_PUPIL_CR_LF; 
 // The prompt, shown at once, or with hold-prompt kept until the end.
 std::ostringstream Held;
 void Prompt() {
+  if (Is("floods")) {
+    for (;;) std::cout << "Zadej rozmer matice: ";
+  }
   const std::string prompt = Is("prompt-line-end") ? std::string("Zadej rozmer matice: ") + LineEnd()
                                                     : "Zadej rozmer matice: ";
   if (Is("hold-prompt")) {

@@ -158,11 +158,12 @@ TEST(StarMatrixCheckTest, AFloodKeepsTheCheckersMemorySmall) {
   // The peak is the largest of the checker's and the pupil's, which are the
   // same program both times.
   const TChecked right = Check({Pupil});
-  const TChecked flooded = Check({"--timeout", "5", Pupil, "floods-at-end"});
-  EXPECT_EQ(flooded.Status, 1);
-  // A megabyte of output goes through the checker, which keeps a few
-  // kilobytes of it.
-  EXPECT_LT(flooded.PeakKilobytes - right.PeakKilobytes, 512) << "KiB more than for a right program";
+  const TChecked flooded = Check({"--timeout", "5", Pupil, "floods"});
+  EXPECT_EQ(Failed(flooded.Output).size(), 13U) << flooded.Output;
+  // Each case's megabyte goes through the checker, which keeps a few
+  // kilobytes of it; keeping the floods would cost 13 MiB.  What is left
+  // is how many of its threads' stacks were in use at once.
+  EXPECT_LT(flooded.PeakKilobytes - right.PeakKilobytes, 3072) << "KiB more than for a right program";
 }
 
 // A folder of the test's own, removed with everything in it.
