@@ -107,6 +107,17 @@ check_dialogue() {
   fail "$what runs another dialogue"
 }
 
+# lintian as a .deb is held to it, every finding failing down to the
+# pedantic ones: lint_deb [OPTION...] DEB.  lintian advises against running
+# as root, which CI is; that advice is not a finding.
+lint_deb() {
+  lintian --pedantic -I -E --fail-on error,warning,info,pedantic "$@"
+}
+# rpmlint with the packages' settings: lint_rpm BUILD_FILE RPM.
+lint_rpm() {
+  rpmlint -c pkg/rpm/rpmlint.toml "$@"
+}
+
 # A signing key made for a check, in FOLDER: its GnuPG home gnupg/, the
 # secret key secret.asc and the public keyring public.gpg: check_key FOLDER.
 check_key() {
