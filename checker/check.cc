@@ -71,6 +71,7 @@ int CheckMain(int argc, const char* const* argv) {
   std::string error;
   const TOptions options = ParseArguments(argc, argv, error);
   if (!error.empty()) return Fails(error, true);
+  ShowInEveryCase(options.Read);
   const TConfinement& confinement = Confinement();
   if (options.Confined && !Unconfined(confinement).empty()) {
     std::string why = Unconfined(confinement);

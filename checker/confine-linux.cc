@@ -31,6 +31,7 @@
 #include <system_error>
 
 #include "checker/confine.h"
+#include "checker/find-posix.h"
 #include "checker/process.h"
 
 namespace {
@@ -47,6 +48,58 @@ constexpr rlim_t MostProcesses = 128;
 // The environment's variables the cell keeps: how to find programs and
 // which language to speak.
 constexpr const char* KeptVariables[] = {"PATH", "LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "TERM"};
+
+// How many interpreters a script may start in turn, as the kernel allows.
+constexpr int MostInterpreters = 4;
+// Of a script's first line, as much as the kernel reads for its "#!".
+constexpr size_t FirstLineBytes = 256;
+
+bool InSystemFolders(const fs::path& file) {
+  return std::any_of(std::begin(SystemFolders), std::end(SystemFolders), [&](const char* system) {
+    const std::string folder = system;
+    return file.string().starts_with(folder + "/");
+  });
+}
+
+// The interpreter that file's "#!" line names and its argument, as the
+// kernel reads them; none where it has no such line.  Only a regular file
+// is read, and never waited on.
+std::vector<std::string> InterpreterLine(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat status {};
+  char text[FirstLineBytes];
+  const ssize_t count = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? read(fd, text, sizeof text) : 0;
+  close(fd);
+  const std::string_view head(text, count > 0 ? static_cast<size_t>(count) : 0);
+  if (!head.starts_with("#!")) return {};
+  const std::string_view line = head.substr(2, head.find('\n') - 2);
+  std::vector<std::string> words;
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+  words.emplace_back(line.substr(start, end - start));
+  const size_t argument = line.find_first_not_of(" \t", end);
+  if (argument != std::string_view::npos) {
+    words.emplace_back(line.substr(argument, line.find_last_not_of(" \t\r") + 1 - argument));
+  }
+  return words;
+}
+
+// The install tree of an interpreter kept outside the system's folders
+// (pyenv's, conda's, nvm's, ~/.local): the folder above the bin/ or shims/
+// that its real file lies in; else that file's own folder.  Never the home
+// folder nor a folder above it.
+fs::path InstallTree(const fs::path& real) {
+  fs::path folder = real.parent_path();
+  fs::path above = folder.parent_path();
+  const char* const home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe)
+  const std::string homeFolder = home != nullptr ? fs::weakly_canonical(home).string() : "";
+  const bool holdsHome =
+      above == "/" || (!homeFolder.empty() && (homeFolder == above.string() || homeFolder.starts_with(above.string() + "/")));
+  if ((folder.filename() == "bin" || folder.filename() == "shims") && !holdsHome) return above;
+  return folder;
+}
 
 // Writes text into file whole, or gives the errno.
 int WriteFile(const char* file, const std::string& text) {
@@ -137,8 +190,8 @@ bool ProcessesCountedByNamespace() {
 
 }  // namespace
 
-bool MakeCell(const std::vector<std::string>& command, const std::string& file, double seconds, TCell& cell,
-              std::string& error) {
+bool MakeCell(const std::vector<std::string>& command, const std::string& file,
+              const std::vector<std::string>& alsoShown, TCell& cell, std::string& error) {
   std::error_code failure;
   const char* const temporary = std::getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe)
   std::string pattern = (temporary != nullptr && *temporary != '\0' ? std::string(temporary) : "/tmp") +
@@ -195,9 +248,43 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file, 
     show(real.parent_path());
     return real;
   };
+  // An interpreter's install tree, and those of the interpreters its
+  // "#!" line starts in turn, through env's search of the PATH too.
+  const auto showInterpreter = [&](const fs::path& found) {
+    fs::path real = fs::canonical(found, failure);
+    for (int depth = 0; !failure && depth < MostInterpreters; ++depth) {
+      if (!InSystemFolders(real)) show(InstallTree(real));
+      std::vector<std::string> line = InterpreterLine(real);
+      if (line.empty()) break;
+      if (fs::path(line.front()).filename() == "env" && line.size() > 1) {
+        // env's first word that is neither an option nor a variable.
+        const size_t start = line[1].find_first_not_of(' ', line[1].starts_with("-S") ? 2 : 0);
+        const std::string name = line[1].substr(start, line[1].find(' ', start) - start);
+        if (name.starts_with("-") || name.find('=') != std::string::npos) break;
+        const TFound named = FindProgram(name);
+        if (named.Failure != TStartFailure::None) break;
+        real = fs::canonical(named.File, failure);
+      } else {
+        real = fs::canonical(line.front(), failure);
+      }
+    }
+  };
+  // The program named by a path is a pupil's, its folder shown; one found
+  // on the PATH, or one with a script after it, an interpreter.
+  const bool interpreter = command.size() > 1 || command.front().find('/') == std::string::npos;
+  if (interpreter) showInterpreter(file);
   cell.Command.front() = showFolderOf(file).string();
+  if (!interpreter) showInterpreter(file);
   for (size_t at = 1; at < cell.Command.size(); ++at) {
     if (fs::is_regular_file(cell.Command[at], failure)) cell.Command[at] = showFolderOf(cell.Command[at]).string();
+  }
+  for (const std::string& folder : alsoShown) {
+    const fs::path real = fs::canonical(folder, failure);
+    if (failure) {
+      error = folder + ": " + failure.message();
+      return false;
+    }
+    show(real);
   }
   make("/dev");
   for (const char* device : Devices) {
@@ -222,7 +309,6 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file, 
   cell.Writable = in(cell.Inside);
   cell.UserMap = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1\n";
   cell.GroupMap = std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1\n";
-  cell.CpuSeconds = static_cast<unsigned long>(std::ceil(seconds / 2));
   cell.Processes = ProcessesCountedByNamespace() ? MostProcesses : 0;
   for (const char* variable : KeptVariables) {
     const char* const value = std::getenv(variable);  // NOLINT(concurrency-mt-unsafe)
@@ -289,8 +375,6 @@ int EnterCell(const TCell& cell, int& failure) {
   }
   close(ended[1]);
   prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-  const rlimit cpu{cell.CpuSeconds, cell.CpuSeconds + 1};
-  setrlimit(RLIMIT_CPU, &cpu);
   if (cell.Processes > 0) {
     const rlimit processes{cell.Processes, cell.Processes};
     setrlimit(RLIMIT_NPROC, &processes);
@@ -309,7 +393,7 @@ const TConfinement& Confinement() {
     TConfinement probed;
     TCell cell;
     std::string error;
-    if (!MakeCell({"/bin/true"}, "/bin/true", 1, cell, error)) {
+    if (!MakeCell({"/bin/true"}, "/bin/true", {}, cell, error)) {
       probed.Missing = "there is no folder for a case's cell: the program runs with your rights";
       probed.Detail = error;
       return probed;

@@ -86,8 +86,17 @@ struct TMachine {
     return file;
   }
 
+  // An interpreter: the system's shell copied to file, where a teacher's
+  // own runtimes lie.
+  void Interpreter(const fs::path& file) const {
+    fs::create_directories(file.parent_path());
+    fs::copy_file(fs::canonical("/bin/sh"), file);
+    Own(Root);
+  }
+
   // Runs the checker as User(), with arguments, from the home folder.
-  [[nodiscard]] TChecked Check(const std::vector<std::string>& arguments, bool cellsRefused = false) const {
+  [[nodiscard]] TChecked Check(const std::vector<std::string>& arguments, bool cellsRefused = false,
+                               const std::string& path = "/usr/bin:/bin") const {
     TPipe out;
     TPipe err;
     const auto started = std::chrono::steady_clock::now();
@@ -113,7 +122,8 @@ struct TMachine {
       for (std::string& word : words) argv.push_back(word.data());
       argv.push_back(nullptr);
       const std::string home = "HOME=" + Home.string();
-      char* environment[] = {const_cast<char*>(home.c_str()), const_cast<char*>("PATH=/usr/bin:/bin"),
+      const std::string programs = "PATH=" + path;
+      char* environment[] = {const_cast<char*>(home.c_str()), const_cast<char*>(programs.c_str()),
                              const_cast<char*>("LC_ALL=C"), nullptr};
       execve(Checker.c_str(), argv.data(), environment);
       _exit(127);
@@ -237,10 +247,76 @@ TEST_F(CellTest, TheTimeAndProcessorBoundsEndARunawayProgram) {
   static_cast<void>(Machine.Pupil("waits", "none"));
   TMachine::Write(Machine.Pupils / "waits", "#!/bin/sh\nexec \"${0%/*}/.pupil\" loops-at-end\n");
   const TChecked waits = Machine.Check({Machine.Pupils / "waits"});
-  EXPECT_NE(waits.Output.find("        did not end within 5 s\n"), std::string::npos) << waits.Output;
+  EXPECT_NE(waits.Output.find("        did not end within 5 s: 0.0 s of processor time; waiting for ever?\n"),
+            std::string::npos)
+      << waits.Output;
+  // However few processors the machine has: the spinning cases wait for
+  // them in turn.
   const TChecked spins = Machine.Check({"--timeout", "4", Machine.Pupil("spins", "spin")});
-  EXPECT_NE(spins.Output.find("ended by signal"), std::string::npos) << spins.Output;
+  EXPECT_NE(spins.Output.find("did not end: it computed for 1.6 s of processor time, the most a case may"),
+            std::string::npos)
+      << spins.Output;
   EXPECT_EQ(spins.Output.find("did not end within"), std::string::npos) << spins.Output;
+  EXPECT_EQ(spins.Output.find("signal"), std::string::npos) << spins.Output;
+}
+
+// A teacher's interpreter in the home folder, as pyenv's shims and a conda
+// prefix keep one, is shown to the case by its install tree alone: the
+// rest of the home folder stays unseen.
+TEST_F(CellTest, AnInterpreterInTheHomeFolderIsShownAndNothingElseOfIt) {
+  TMachine::Write(Machine.Home / "secret", "the teacher's secret\n");
+  const fs::path pyenv = Machine.Home / ".pyenv";
+  Machine.Interpreter(pyenv / "versions/1/bin/sh");
+  TMachine::Write(pyenv / "shims/sh", "#!/bin/sh\nexec \"" + (pyenv / "versions/1/bin/sh").string() + "\" \"$@\"\n");
+  chmod((pyenv / "shims/sh").c_str(), 0755);
+  const fs::path conda = Machine.Home / "miniconda3";
+  Machine.Interpreter(conda / "bin/sh");
+  const std::string reads = "exec \"${0%/*}/.hostile\" read " + (Machine.Home / "secret").string() + "\n";
+  const fs::path shimmed = Machine.Pupils / "shimmed";
+  TMachine::Write(shimmed, "#!/usr/bin/env sh\n" + reads);
+  const fs::path prefixed = Machine.Pupils / "prefixed";
+  TMachine::Write(prefixed, "#!" + (conda / "bin/sh").string() + "\n" + reads);
+  chmod(shimmed.c_str(), 0755);
+  chmod(prefixed.c_str(), 0755);
+  Machine.Own(Machine.Root);
+  const std::string shims = (pyenv / "shims").string() + ":/usr/bin:/bin";
+  const struct TRun {
+    std::vector<std::string> Arguments;
+    std::string Path;
+  } runs[] = {{{shimmed}, shims}, {{"sh", shimmed}, shims}, {{prefixed}, "/usr/bin:/bin"}};
+  for (const TRun& run : runs) {
+    const TChecked checked = Machine.Check(run.Arguments, false, run.Path);
+    EXPECT_EQ(checked.Status, 0) << run.Arguments.back() << ":\n" << checked.Output << checked.Error;
+    EXPECT_TRUE(checked.Output.ends_with("13 passed, 0 failed\n")) << checked.Output;
+    EXPECT_EQ(checked.Output.find("secret"), std::string::npos) << checked.Output;
+  }
+}
+
+// A program that cannot start in its case, or a script that is not there,
+// is a start error that says what to do, not thirteen failed cases.
+TEST_F(CellTest, AProgramThatCannotStartInItsCaseIsAStartError) {
+  const fs::path elsewhere = Machine.Root / "elsewhere";
+  Machine.Interpreter(elsewhere / "sh");
+  const fs::path wrapper = Machine.Root / "tools/bin/sh";
+  fs::create_directories(wrapper.parent_path());
+  TMachine::Write(wrapper, "#!/bin/sh\nexec " + (elsewhere / "sh").string() + " \"$@\"\n");
+  chmod(wrapper.c_str(), 0755);
+  Machine.Own(Machine.Root);
+  const std::string pupil = Machine.Pupil("wrapped", "none");
+  const TChecked refused = Machine.Check({wrapper, pupil});
+  EXPECT_EQ(refused.Status, 2) << refused.Output;
+  EXPECT_EQ(refused.Output, "");
+  EXPECT_NE(refused.Error.find(wrapper.string() + " cannot start in its case: "), std::string::npos) << refused.Error;
+  EXPECT_NE(refused.Error.find("give the folder with --read " + elsewhere.string() + "\n"), std::string::npos)
+      << refused.Error;
+  const TChecked read = Machine.Check({"--read", elsewhere, wrapper, pupil});
+  EXPECT_EQ(read.Status, 0) << read.Output << read.Error;
+
+  const TChecked missing = Machine.Check({"sh", (Machine.Pupils / "nikdo.sh").string()});
+  EXPECT_EQ(missing.Status, 2) << missing.Output;
+  EXPECT_NE(missing.Error.find("star-matrix-check: " + (Machine.Pupils / "nikdo.sh").string() + " does not exist\n"),
+            std::string::npos)
+      << missing.Error;
 }
 
 TEST_F(CellTest, ASystemThatCannotConfineSaysSoAndConfinedRefusesIt) {

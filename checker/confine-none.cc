@@ -8,7 +8,7 @@
 #include "checker/confine.h"
 #include "checker/process.h"
 
-bool MakeCell(const std::vector<std::string>& /*command*/, const std::string& /*file*/, double /*seconds*/,
+bool MakeCell(const std::vector<std::string>& /*command*/, const std::string& /*file*/, const std::vector<std::string>& /*alsoShown*/,
               TCell& /*cell*/, std::string& error) {
   error = "no cells on this system";
   return false;

@@ -31,14 +31,15 @@ struct TCell {
   std::string Writable;                  // Root and Inside: where Work is bound
   std::string UserMap;
   std::string GroupMap;
-  unsigned long CpuSeconds = 0;          // each process's processor time
   unsigned long Processes = 0;           // at once; 0: not bounded
 };
 
 // Makes the cell for command, whose program is file: its folder and
-// everything it needs.  false, with why in error, where it cannot be made.
-bool MakeCell(const std::vector<std::string>& command, const std::string& file, double seconds, TCell& cell,
-              std::string& error);
+// everything it needs, with the install tree of each interpreter that it
+// starts, and the folders of alsoShown.  false, with why in error, where it
+// cannot be made.
+bool MakeCell(const std::vector<std::string>& command, const std::string& file,
+              const std::vector<std::string>& alsoShown, TCell& cell, std::string& error);
 
 // In the case's forked process: enters the cell, and returns in the process
 // that is to start the program, inside it.  The processes in between wait

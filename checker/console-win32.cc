@@ -207,7 +207,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   // No handles of the checker's: the part opens the console's own.
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   startup.lpAttributeList = list;
-  HANDLE job = BoundedJob();
+  HANDLE job = BoundedJob(limits);
   PROCESS_INFORMATION process{};
   // The part at low integrity, and so the program it starts.
   const bool started = StartLow(self, part.data(), TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
@@ -280,6 +280,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);
+  TellProcessorTime(job, limits, outcome);
   CloseHandle(job);
   DWORD unread = 0;
   DWORD got = 0;

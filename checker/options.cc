@@ -4,15 +4,23 @@
 #include "checker/options.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "checker/words.h"
 
+namespace {
+
+// More runs computing at once than any machine of a school has processors.
+constexpr long MostJobs = 1024;
+
+}  // namespace
+
 const char* const Usage =
-    "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--confined] [--]\n"
-    "                         PROGRAM [ARGUMENT...]\n"
+    "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--confined]\n"
+    "                         [--jobs N] [--read FOLDER]... [--] PROGRAM [ARGUMENT...]\n"
     "       star-matrix-check --class FOLDER [--csv FILE] [--reports FOLDER] [--all] [--timeout SECONDS]\n"
-    "                         [--line-ends exact|any] [--json] [--confined]\n";
+    "                         [--line-ends exact|any] [--json] [--confined] [--jobs N] [--read FOLDER]...\n";
 
 TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
   TOptions options;
@@ -46,6 +54,15 @@ TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
         return options;
       }
       options.Seconds = number;
+    } else if (is(word, "--jobs")) {
+      const char* jobs = value(word, "--jobs");
+      char* end = nullptr;
+      const long number = jobs != nullptr ? std::strtol(jobs, &end, 10) : 0;
+      if (jobs == nullptr || end == jobs || *end != '\0' || number < 1 || number > MostJobs) {
+        error = Say("--jobs takes a number of runs from 1 to %s", {std::to_string(MostJobs)});
+        return options;
+      }
+      options.Jobs = static_cast<unsigned>(number);
     } else if (is(word, "--line-ends")) {
       const char* ends = value(word, "--line-ends");
       const std::string_view mode = ends != nullptr ? ends : "";
@@ -54,14 +71,23 @@ TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
         return options;
       }
       options.AnyLineEnds = mode == "any";
-    } else if (is(word, "--class") || is(word, "--csv") || is(word, "--reports")) {
+    } else if (is(word, "--class") || is(word, "--csv") || is(word, "--reports") || is(word, "--read")) {
       const std::string_view name = word.substr(0, word.find('='));
       const char* path = value(word, name);
       if (path == nullptr || *path == '\0') {
         error = Say("%s takes a path", {name});
         return options;
       }
-      (name == "--class" ? options.Class : name == "--csv" ? options.Csv : options.Reports) = path;
+      if (name == "--read") {
+        std::error_code failure;
+        if (!std::filesystem::is_directory(path, failure)) {
+          error = Say("--read takes a folder: %s is none", {path});
+          return options;
+        }
+        options.Read.emplace_back(path);
+      } else {
+        (name == "--class" ? options.Class : name == "--csv" ? options.Csv : options.Reports) = path;
+      }
     } else if (word.starts_with("-") && word.size() > 1) {
       error = Say("no such option %s", {word});
       return options;

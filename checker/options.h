@@ -13,6 +13,8 @@ struct TOptions {
   bool Json = false;
   bool AnyLineEnds = false;  // --line-ends any: LF alone as good as CR LF
   bool Confined = false;     // --confined: no check unless each case is confined
+  unsigned Jobs = 0;         // --jobs: runs computing at once; 0: a processor each
+  std::vector<std::string> Read;     // --read: folders every case shows, read-only
   std::vector<std::string> Command;  // the program and its arguments
   std::string Class;    // --class: the folder of a class's programs
   std::string Csv;      // --csv: the class's table for a gradebook

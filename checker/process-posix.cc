@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "checker/confine.h"
 #include "checker/find-posix.h"
 #include "checker/process.h"
+#include "checker/usage.h"
 #include "checker/wake-posix.h"
 
 #if __has_include(<pty.h>)
@@ -35,6 +38,20 @@
 #endif
 
 namespace {
+
+// How often a long run's usage is read: often enough to leave its place
+// soon after it starts to wait, seldom enough to cost nothing beside it.
+constexpr double FirstLook = 0.05;
+constexpr double LookEvery = 0.1;
+constexpr double SoonestLook = 0.01;
+// A run that computed, or waited for a processor, less than this share of
+// the time since the last look is waiting on something else.
+constexpr double ComputingShare = 0.25;
+// However long its processes waited for a processor, a run ends within
+// this many time limits: a bound for a machine that others keep busy.
+constexpr double LongestRun = 10;
+// The lowest priority: the user's own programs go first.
+constexpr int Lowest = 19;
 
 double Now() {
   timespec now{};
@@ -85,6 +102,14 @@ std::string SignalName(int32_t signal) {
   return name != nullptr ? name : "unknown";
 }
 
+namespace {
+
+std::vector<std::string> ShownInEveryCase;
+
+}  // namespace
+
+void ShowInEveryCase(const std::vector<std::string>& folders) { ShownInEveryCase = folders; }
+
 bool RunsCheckerPart(int /*argc*/, const char* const* /*argv*/, int& /*status*/) { return false; }
 
 bool CanRun(TWhere where) {
@@ -93,7 +118,7 @@ bool CanRun(TWhere where) {
 }
 
 TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
-                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits) {
+                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits, TPlace& place) {
   ListenForChildren();
   TRun run{limits, keep, {}};
   TOutcome& outcome = run.Outcome;
@@ -108,7 +133,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   // The case's cell, where this system has them; removed as the run ends.
   TCell cell;
   const bool confined = Confinement().Held;
-  if (confined && !MakeCell(command, found.File, limits.Seconds, cell, outcome.Detail)) {
+  if (confined && !MakeCell(command, found.File, ShownInEveryCase, cell, outcome.Detail)) {
     RemoveCell(cell);
     return notStarted(TStartFailure::Other, 0);
   }
@@ -201,6 +226,12 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
         _exit(127);
       }
     }
+    setpriority(PRIO_PROCESS, 0, Lowest);
+    // Each process's own processor time, should the run's, which the
+    // checker reads, not end it first.
+    const auto processor = static_cast<rlim_t>(std::ceil(limits.ProcessorSeconds)) + 1;
+    const rlimit cpu{processor, processor + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
     // The address space a pupil's program may take: room for any interpreter
     // of a small exercise, not for a runaway one.
     if (STAR_MATRIX_CHECK_MEMORY > 0) {
@@ -256,6 +287,11 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   size_t typed = 0;
   bool exited = false;
   int status = 0;
+  // The time limit, moved on by what the run waited for a processor.
+  double deadline = started + limits.Seconds;
+  double lookAt = started + FirstLook;
+  TUsage looked;
+  double lookedAt = started;
   for (;;) {
     // Type every answer whose prompt is on the screen, or once the screen
     // shows something else, which the comparison will tell.
@@ -273,12 +309,33 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     polled[count++] = {wake.Fd(), POLLIN, 0};
     const bool streamsOpen = count > 1;
     if (exited && !streamsOpen) break;
-    const double left = started + limits.Seconds - Now();
-    if (left <= 0) {
+    double now = Now();
+    if (!exited && now >= lookAt) {
+      const TUsage usage = UsageOf(pid);
+      if (usage.Told) {
+        // Neither computing nor waiting for a processor: blocked, as on
+        // input that never comes, or asleep.
+        const double busy = usage.Processor - looked.Processor + usage.Waited - looked.Waited;
+        if (busy < ComputingShare * (now - lookedAt)) place.Leave();
+        outcome.ProcessorSeconds = usage.Processor;
+        deadline = std::min(started + limits.Seconds + usage.Waited, started + LongestRun * limits.Seconds);
+        looked = usage;
+        lookedAt = now;
+        if (usage.Processor >= limits.ProcessorSeconds) {
+          outcome.End = TEnd::TimedOut;
+          outcome.ProcessorBound = true;
+          break;
+        }
+      }
+      // No sooner than one process could reach the processor bound.
+      lookAt = now + std::clamp(limits.ProcessorSeconds - looked.Processor, SoonestLook, LookEvery);
+    }
+    if (now >= deadline) {
       outcome.End = TEnd::TimedOut;
       break;
     }
-    const int ready = poll(polled.data(), count, static_cast<int>(left * 1000) + 1);
+    const double wait = std::min(deadline, exited ? deadline : lookAt) - now;
+    const int ready = poll(polled.data(), count, static_cast<int>(wait * 1000) + 1);
     if (ready < 0 && errno != EINTR) std::abort();
     wake.Drain();
     if (!exited) {
@@ -336,6 +393,13 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   if (execFailed) {
     const TStartFailure why = ExecFailure(execError, found);
     return notStarted(why, why == TStartFailure::NotAProgram ? 0 : execError);
+  }
+  // The processes' own bound on processor time, had the checker not looked
+  // in time.
+  if (outcome.End == TEnd::Exited && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+    outcome.End = TEnd::TimedOut;
+    outcome.ProcessorBound = true;
+    outcome.ProcessorSeconds = std::max(outcome.ProcessorSeconds, limits.ProcessorSeconds);
   }
   if (outcome.End == TEnd::Exited) {
     if (WIFSIGNALED(status)) {

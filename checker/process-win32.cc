@@ -20,6 +20,12 @@ namespace {
 // The processes a case may have at once: a program's children and an
 // interpreter's, not a fork bomb's.
 constexpr DWORD MostProcesses = 64;
+// How often a run's processor time is read, to leave its place once it
+// waits: a run that computed less than ComputingShare of the time since.
+constexpr DWORD LookEvery = 100;
+constexpr double ComputingShare = 0.25;
+// Windows counts processor time in 100 ns.
+constexpr double TicksPerSecond = 1e7;
 
 }  // namespace
 
@@ -107,19 +113,55 @@ BOOL StartLow(const char* file, char* line, BOOL inherit, DWORD flags, STARTUPIN
   return CreateProcessAsUserA(token, file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
 }
 
-HANDLE BoundedJob() {
+HANDLE BoundedJob(const TLimits& limits) {
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION settings{};
   // Its processes are bounded, as a fork bomb's would not be; none breaks
-  // away, as none is allowed to.
-  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS;
+  // away, as none is allowed to.  The user's own programs go first.
+  settings.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+                                              JOB_OBJECT_LIMIT_PRIORITY_CLASS | JOB_OBJECT_LIMIT_JOB_TIME;
   settings.BasicLimitInformation.ActiveProcessLimit = MostProcesses;
+  settings.BasicLimitInformation.PriorityClass = IDLE_PRIORITY_CLASS;
+  settings.BasicLimitInformation.PerJobUserTimeLimit.QuadPart =
+      static_cast<LONGLONG>(limits.ProcessorSeconds * TicksPerSecond);
   if (STAR_MATRIX_CHECK_MEMORY > 0) {
     settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
     settings.ProcessMemoryLimit = static_cast<SIZE_T>(STAR_MATRIX_CHECK_MEMORY);
   }
   SetInformationJobObject(job, JobObjectExtendedLimitInformation, &settings, sizeof settings);
   return job;
+}
+
+double ProcessorSeconds(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr) ==
+      FALSE) {
+    return 0;
+  }
+  return static_cast<double>(accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart) / TicksPerSecond;
+}
+
+void TellProcessorTime(HANDLE job, const TLimits& limits, TOutcome& outcome) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr) ==
+      FALSE) {
+    return;
+  }
+  outcome.ProcessorSeconds = ProcessorSeconds(job);
+  if (outcome.End == TEnd::Exited &&
+      static_cast<double>(accounting.TotalUserTime.QuadPart) >= limits.ProcessorSeconds * TicksPerSecond) {
+    outcome.End = TEnd::TimedOut;
+    outcome.ProcessorBound = true;
+  }
+}
+
+unsigned Processors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == FALSE || process == 0) return 1;
+  unsigned count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
 }
 
 TOutcome NotStarted(const std::string& program, DWORD error) {
@@ -170,6 +212,9 @@ struct TReader {
 
 std::string SignalName(int32_t /*signal*/) { return "unknown"; }
 
+// A case on Windows may read every file of the user's already.
+void ShowInEveryCase(const std::vector<std::string>& /*folders*/) {}
+
 const TConfinement& Confinement() {
   // The job bounds the processes, and a low integrity level keeps the
   // program from writing the user's files where Windows enforces it;
@@ -195,7 +240,7 @@ const TConfinement& Confinement() {
 bool CanRun(TWhere where) { return where == TWhere::Pipes || (where == TWhere::Terminal && HasPseudoConsoles()); }
 
 TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
-                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits) {
+                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits, TPlace& place) {
   std::string line = CommandLine(command);
   if (where == TWhere::Terminal) return RunOnConsole(line, input, shownAtRead, keep, limits);
   TOutcome outcome;
@@ -214,7 +259,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   SetHandleInformation(out[0], HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err[0], HANDLE_FLAG_INHERIT, 0);
 
-  HANDLE job = BoundedJob();
+  HANDLE job = BoundedJob(limits);
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -248,7 +293,18 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   WriteFile(in[1], input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
   CloseHandle(in[1]);
 
-  const DWORD waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(limits.Seconds * 1000) + 1);
+  // The run's time, its place left once it is seen waiting: Windows does
+  // not tell how long a process waited for a processor.
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limits.Seconds * 1000) + 1;
+  DWORD waited = WAIT_TIMEOUT;
+  double computed = 0;
+  for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
+    waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, LookEvery)));
+    if (waited != WAIT_TIMEOUT) break;
+    const double computing = ProcessorSeconds(job);
+    if (computing - computed < ComputingShare * LookEvery / 1000) place.Leave();
+    computed = computing;
+  }
   // What the program leaves running ends with it, and so do the pipes.
   TerminateJobObject(job, 1);
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -259,7 +315,6 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   CloseHandle(process.hProcess);
   CloseHandle(out[0]);
   CloseHandle(err[0]);
-  CloseHandle(job);
   if (flooded.load()) {
     outcome.End = TEnd::Flooded;
   } else if (waited == WAIT_TIMEOUT) {
@@ -267,5 +322,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   } else {
     outcome.Code = static_cast<int32_t>(status);
   }
+  TellProcessorTime(job, limits, outcome);
+  CloseHandle(job);
   return outcome;
 }

@@ -24,9 +24,14 @@ std::string Quoted(const std::string& argument);
 std::string CommandLine(const std::vector<std::string>& command);
 // The system's words for error, without the full stop.
 std::string SystemMessage(DWORD error);
-// A job whose processes are bounded in number and memory, and ended with its
-// last handle.
-HANDLE BoundedJob();
+// A job whose processes are bounded in number, memory and processor time,
+// run at the lowest priority, and ended with its last handle.
+HANDLE BoundedJob(const TLimits& limits);
+// What the job's processes have computed, in seconds.
+double ProcessorSeconds(HANDLE job);
+// The outcome's processor time from the job, and a run ended by the job's
+// bound on it told as one that did not end.
+void TellProcessorTime(HANDLE job, const TLimits& limits, TOutcome& outcome);
 // The user's own token at low integrity, for a case's processes: where
 // Windows enforces integrity levels, they cannot write the user's files,
 // which are at medium.  None where it cannot be made.

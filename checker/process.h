@@ -8,20 +8,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "checker/cases.h"
 
+// A place among the runs that compute at once, one a processor: taken as
+// a run starts, and left when the run is seen waiting rather than
+// computing, or as it ends, so that a waiting program holds no processor's
+// place.
+class TPlace {
+ public:
+  explicit TPlace(std::counting_semaphore<>& places) : Places(places) { Places.acquire(); }
+  ~TPlace() { Leave(); }
+  TPlace(const TPlace&) = delete;
+  TPlace& operator=(const TPlace&) = delete;
+  void Leave() {
+    if (Held) Places.release();
+    Held = false;
+  }
+
+ private:
+  std::counting_semaphore<>& Places;
+  bool Held = true;
+};
+
 struct TLimits {
-  double Seconds;      // the whole run, from start to end
-  size_t OutputBytes;  // the most that standard output and error may hold
+  // The run's time, from its start to its end, less what its processes
+  // spent waiting for a processor where the system tells that.
+  double Seconds;
+  double ProcessorSeconds;  // what its processes together may compute
+  size_t OutputBytes;       // the most that standard output and error may hold
 };
 
 enum class TEnd {
   Exited,     // Code is its exit status
   Signalled,  // Code is the signal that ended it
-  TimedOut,   // still running at the time limit
+  TimedOut,   // still running at the time limit, or past its processor time
   Flooded,    // wrote more than the output limit
   NotStarted, // Failure says why
 };
@@ -41,6 +65,10 @@ enum class TStartFailure {
 struct TOutcome {
   TEnd End = TEnd::Exited;
   int32_t Code = 0;
+  // What its processes computed, where the system tells it; TimedOut:
+  // whether the processor time ended the run.
+  double ProcessorSeconds = 0;
+  bool ProcessorBound = false;
   std::string Output;
   std::string Error;
   TStartFailure Failure = TStartFailure::None;
@@ -70,6 +98,13 @@ const TConfinement& Confinement();
 // The system's name for a signal that ended a program.
 std::string SignalName(int32_t signal);
 
+// How many processors the checker may use: the runs that compute at once.
+unsigned Processors();
+
+// Folders that every case shows its program read-only, beside what it
+// shows by itself (--read); set before the first run.
+void ShowInEveryCase(const std::vector<std::string>& folders);
+
 // Where a system runs a part of the checker as a program between a console
 // and the pupil's program (Windows' pseudo console), and argv asks for that
 // part: runs it, and gives its exit status in status.  false elsewhere.
@@ -84,6 +119,7 @@ bool CanRun(TWhere where);
 // terminal, the answers are input's lines, each typed once the screen shows
 // what shownAtRead gives for it; otherwise input is all of standard input.
 // keep bounds what Output and Error hold; the limits bound what the run
-// may do.
+// may do.  place is left once the run is seen waiting.  The program runs
+// at the lowest priority, so that the user's own programs stay responsive.
 TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
-                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits);
+                  const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits, TPlace& place);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -81,10 +82,21 @@ int Size(const std::string& token) {
   return value >= 1 && value <= highest ? value : 0;
 }
 
+// Computes for seconds of processor time, as a virtual machine or an
+// interpreter starts on a slow machine.
+void Compute(double seconds) {
+  for (;;) {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    if (static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9 >= seconds) return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Faults = argc > 1 ? argv[1] : "";
+  if (Is("slow-start")) Compute(0.3);
   int size = 0;
   while (size == 0 || (size % 2 == 0 && !Is("even-accepted"))) {
     Prompt();

@@ -14,7 +14,7 @@ const TExpected Star = {"Zadej rozmer matice: Tisk matice\r\n" + std::string(300
 
 // Runs of every kind that a report tells.
 std::vector<TOutcome> EveryKindOfRun() {
-  std::vector<TOutcome> runs(8);
+  std::vector<TOutcome> runs(10);
   runs[0].Output = "Zadej rozmer matice: Tisk matice\n" + std::string(200, '1') + "0\n";
   runs[0].Error = "Traceback\nValueError\n";
   runs[0].Code = 1;
@@ -31,12 +31,16 @@ std::vector<TOutcome> EveryKindOfRun() {
   runs[6].AnswerUnread = 1;
   runs[6].Answers = 2;
   runs[7].Output = "Zadej rozmer matice: Tisk matice\n" + std::string(300, '1') + "\r\n";
+  runs[8].End = TEnd::TimedOut;
+  runs[8].ProcessorBound = true;
+  runs[9].End = TEnd::TimedOut;
+  runs[9].ProcessorSeconds = 3;
   return runs;
 }
 
 TPupilCheck CheckOf(const std::vector<TOutcome>& runs) {
   TPupilCheck check{{"novak", {"./novak"}, {}}, {}, {}, {}};
-  for (const TOutcome& run : runs) check.Results.push_back({&Case, Compare(Case, Star, run, {false, 5, 100})});
+  for (const TOutcome& run : runs) check.Results.push_back({&Case, Compare(Case, Star, run, {false, 5, 2, 100})});
   check.Skipped.push_back({&Case, "this system has no pseudo-terminals"});
   return check;
 }

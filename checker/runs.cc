@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <semaphore>
 #include <thread>
 
 #include "checker/model.h"
@@ -21,9 +23,20 @@ constexpr size_t OutputLimit = size_t{1} << 20;
 // Beyond what star-matrix writes, what is kept of a run to show where it
 // differs.
 constexpr size_t KeptBeyond = 4096;
-// Runs at a time: most of a run is waiting on its program, and a program
-// that never ends holds its run for the whole time limit.
+// Runs at a time, computing or waiting: a run that waits has left its
+// place to another, and a program that waits for ever holds its run for
+// the whole time limit.
 constexpr size_t MostAtOnce = 64;
+// Of the time limit, what the processes of a run may compute together: a
+// program that computes for ever ends sooner than one that waits.
+constexpr double ProcessorShare = 0.4;
+// The exit statuses of a shell's command that could not be started.
+constexpr int32_t CannotExecute = 126;
+constexpr int32_t NoCommand = 127;
+// Scripts by the endings that their interpreters take them by: an argument
+// so named is a file that must be there.
+constexpr std::string_view ScriptEndings[] = {".py", ".js", ".mjs", ".cjs", ".sh", ".rb", ".pl", ".php",
+                                              ".lua", ".tcl", ".jar", ".exe", ".dll"};
 
 TSetting SettingOf(const TCase& each) {
   TSetting setting;
@@ -81,6 +94,55 @@ std::string NotStarted(const std::string& program, const TOutcome& outcome) {
   return Say("%s cannot be started: %s", {program, outcome.Detail});
 }
 
+// A script that command names and that is not there.
+std::string MissingScript(const std::vector<std::string>& command) {
+  for (size_t at = 1; at < command.size(); ++at) {
+    const std::string& word = command[at];
+    const bool script = std::any_of(std::begin(ScriptEndings), std::end(ScriptEndings),
+                                    [&](std::string_view ending) { return word.ends_with(ending); });
+    std::error_code failure;
+    if (script && !word.starts_with("-") && !std::filesystem::exists(word, failure)) return word;
+  }
+  return "";
+}
+
+// Where every run of a program on pipes ended as a shell ends a command that it
+// could not start, with nothing written: the program cannot start in its
+// case, as a shim whose interpreter the cell does not show.  Why, in the
+// last line of what it wrote to standard error, or empty.
+bool StartsInNoCase(const std::vector<const TOutcome*>& outcomes, std::string& why) {
+  const auto unstarted = [](const TOutcome* outcome) {
+    return outcome->End == TEnd::Exited && (outcome->Code == CannotExecute || outcome->Code == NoCommand) &&
+           outcome->Output.empty();
+  };
+  if (outcomes.empty() || !std::all_of(outcomes.begin(), outcomes.end(), unstarted)) return false;
+  std::string_view error = outcomes.front()->Error;
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.remove_suffix(1);
+  const size_t start = error.find_last_of('\n');
+  why = std::string(error.substr(start == std::string_view::npos ? 0 : start + 1));
+  return true;
+}
+
+// What a teacher does where a program cannot start in its case: the folder
+// of the last absolute path that its words name, the one not found, if
+// any, given with --read.
+std::string CannotStartInCase(const std::string& program, const std::string& why) {
+  if (why.empty()) return Say("%s cannot start in its case: it ends as a command that cannot be started does", {program});
+  std::string path;
+  for (size_t at = why.find('/'); at != std::string::npos; at = why.find('/', at)) {
+    const size_t end = std::min(why.find_first_of(": \t'\"", at), why.size());
+    if (at == 0 || std::string_view(" \t'\"").find(why[at - 1]) != std::string_view::npos) path = why.substr(at, end - at);
+    at = end;
+  }
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty() || folder == "/") {
+    return Say("%s cannot start in its case: %s", {program, Visible(why)});
+  }
+  return Say("%s cannot start in its case: %s; where that lies in a folder that a case does not show, give the folder "
+             "with --read %s",
+             {program, Visible(why), folder});
+}
+
 }  // namespace
 
 size_t TPupilCheck::Passed() const {
@@ -117,20 +179,26 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
     TOutcome Outcome;
   };
   std::vector<TJob> jobs;
+  std::vector<std::string> missing(pupils.size());
   for (size_t pupil = 0; pupil < pupils.size(); ++pupil) {
     if (pupils[pupil].Command.empty()) continue;
+    missing[pupil] = MissingScript(pupils[pupil].Command);
+    if (!missing[pupil].empty()) continue;
     for (size_t each = 0; each < cases.size(); ++each) {
       if (CanRun(cases[each]->Where)) jobs.push_back({pupil, each, {}});
     }
   }
-  const TLimits limits{options.Seconds, OutputLimit};
+  const TLimits limits{options.Seconds, options.Seconds * ProcessorShare, OutputLimit};
+  std::counting_semaphore<> places(static_cast<ptrdiff_t>(options.Jobs > 0 ? options.Jobs : Processors()));
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t at; (at = next.fetch_add(1)) < jobs.size();) {
       TJob& job = jobs[at];
       const TExpected& wanted = expected[job.Case];
+      TPlace place(places);
       job.Outcome = RunPupil(pupils[job.Pupil].Command, cases[job.Case]->Where, std::string(cases[job.Case]->Input),
-                             wanted.ShownAtRead, wanted.Output.size() + wanted.Error.size() + KeptBeyond, limits);
+                             wanted.ShownAtRead, wanted.Output.size() + wanted.Error.size() + KeptBeyond, limits,
+                             place);
     }
   };
   std::vector<std::thread> workers;
@@ -140,16 +208,27 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
   for (std::thread& worker : workers) worker.join();
 
   std::vector<TPupilCheck> checks(pupils.size());
-  std::transform(pupils.begin(), pupils.end(), checks.begin(), [](const TPupil& pupil) {
-    return TPupilCheck{pupil, {}, {}, pupil.Command.empty() ? pupil.Why : ""};
-  });
+  for (size_t pupil = 0; pupil < pupils.size(); ++pupil) {
+    checks[pupil] = {pupils[pupil], {}, {}, pupils[pupil].Command.empty() ? pupils[pupil].Why : ""};
+    if (!missing[pupil].empty()) checks[pupil].NotStarted = Say("%s does not exist", {missing[pupil]});
+  }
   for (TPupilCheck& check : checks) {
     if (!check.NotStarted.empty()) continue;
     for (const TCase* each : cases) {
       if (!CanRun(each->Where)) check.Skipped.push_back({each, CannotRun(each->Where)});
     }
   }
-  const TComparison comparison{options.AnyLineEnds, options.Seconds, OutputLimit};
+  std::vector<std::vector<const TOutcome*>> outcomes(pupils.size());
+  // On pipes, where what it wrote to standard error is apart.
+  for (const TJob& job : jobs) {
+    if (cases[job.Case]->Where == TWhere::Pipes) outcomes[job.Pupil].push_back(&job.Outcome);
+  }
+  for (size_t pupil = 0; pupil < pupils.size(); ++pupil) {
+    if (std::string why; StartsInNoCase(outcomes[pupil], why)) {
+      checks[pupil].NotStarted = CannotStartInCase(pupils[pupil].Command.front(), why);
+    }
+  }
+  const TComparison comparison{options.AnyLineEnds, options.Seconds, limits.ProcessorSeconds, OutputLimit};
   for (const TJob& job : jobs) {
     TPupilCheck& check = checks[job.Pupil];
     if (!check.NotStarted.empty()) continue;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +166,27 @@ TEST(StarMatrixCheckTest, AFloodKeepsTheCheckersMemorySmall) {
   // is how many of its threads' stacks were in use at once.
   EXPECT_LT(flooded.PeakKilobytes - right.PeakKilobytes, 3072) << "KiB more than for a right program";
 }
+
+// While it lives, the test and what it starts have one processor, as the
+// smallest machine has.
+struct TOneProcessor {
+  cpu_set_t Before;
+  TOneProcessor() {
+    sched_getaffinity(0, sizeof Before, &Before);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &Before)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~TOneProcessor() { sched_setaffinity(0, sizeof Before, &Before); }
+  TOneProcessor(const TOneProcessor&) = delete;
+  TOneProcessor& operator=(const TOneProcessor&) = delete;
+};
 
 // A folder of the test's own, removed with everything in it.
 struct TFolder {
@@ -372,8 +394,53 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   // Nothing was written among the pupils.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 7);
   // Two programs that never end: 26 of their cases' time limits, one after
-  // another, would take 52 s.
+  // another, would take 52 s; erben's 13 cases compute 0.8 s each, on as
+  // many processors as there are, perhaps one.
+  EXPECT_LT(seconds, 20) << "s for the class";
+}
+
+// A run's time is its own: on one processor, a program that computes for
+// 0.3 s in each case passes with a time limit of 1 s, though its 13 cases
+// could not all share the processor in that time; and a program that waits
+// for ever leaves the processor to the others, so that a class with one
+// takes about one time limit, not one for each of its cases.
+TEST(StarMatrixCheckTest, ARunsTimeIsNotTheTimeItWaitedForAProcessor) {
+  const TOneProcessor one;
+  const TChecked slow = Check({"--timeout", "1", Pupil, "slow-start"});
+  EXPECT_EQ(slow.Status, 0) << slow.Output;
+  EXPECT_TRUE(slow.Output.ends_with("13 passed, 0 failed\n")) << slow.Output;
+
+  const TFolder pupils;
+  std::filesystem::copy_file(Pupil, pupils.Path / ".pupil");
+  static_cast<void>(pupils.Add("adamek", "#!/bin/sh\nexec \"${0%/*}/.pupil\"\n", 0755));
+  static_cast<void>(pupils.Add("benes", "#!/bin/sh\nexec sleep 1000\n", 0755));
+  const auto started = std::chrono::steady_clock::now();
+  const TChecked checked = Check({"--class", pupils.Path, "--timeout", "1"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_NE(checked.Output.find("adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n"), std::string::npos)
+      << checked.Output;
+  EXPECT_NE(checked.Output.find("benes   x  x  x  x  x  x  x  x  x  x  x  x  x       0      13\n"), std::string::npos)
+      << checked.Output;
+  // Held for each of benes's cases in turn, the processor would take 13 s.
   EXPECT_LT(seconds, 8) << "s for the class";
+}
+
+// A run stopped for its time says so first and alone, with the processor
+// time it used, whatever it had written before.
+TEST(StarMatrixCheckTest, ARunThatDidNotEndSaysSoAlone) {
+  const TFolder folder;
+  const std::string spins = folder.Add("spins", "#!/bin/sh\nwhile :; do :; done\n", 0755);
+  const std::string sleeps = folder.Add("sleeps", "#!/bin/sh\nprintf 'Zadej'\nexec sleep 1000\n", 0755);
+  for (const auto& [program, said] :
+       {std::pair{spins, "        did not end: it computed for 0.4 s of processor time, the most a case may; an endless "
+                         "loop?\n"},
+        {sleeps, "        did not end within 1 s: 0.0 s of processor time; waiting for ever?\n"}}) {
+    const TChecked checked = Check({"--timeout", "1", program});
+    const std::string first = "FAILED  4 is even, so it asks again; then 5 and the star\n"
+                              "        typed: 4 [Enter]  5 [Enter]  [Enter]\n" + std::string(said) + "FAILED  ";
+    EXPECT_NE(checked.Output.find(first), std::string::npos) << checked.Output;
+    EXPECT_EQ(checked.Output.find("signal"), std::string::npos) << checked.Output;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,31 @@ std::string Seconds(double seconds) {
   return text;
 }
 
+// Processor time to a tenth of a second, as the system counts it.
+std::string Tenths(double seconds) {
+  char text[32];
+  static_cast<void>(std::snprintf(text, sizeof text, "%.1f", seconds));
+  return text;
+}
+
+// A run that computed less than this share of its time limit was waiting.
+constexpr double WaitingShare = 0.25;
+
+// A run stopped for its time, said first and alone: what it did before is
+// no verdict, as what it wrote may still have been in its buffers.
+std::string DidNotEnd(const TOutcome& got, const TComparison& comparison) {
+  if (got.ProcessorBound) {
+    return Say("did not end: it computed for %s s of processor time, the most a case may; an endless loop?",
+               {Seconds(comparison.ProcessorSeconds)});
+  }
+  const std::string processor = Tenths(got.ProcessorSeconds);
+  return got.ProcessorSeconds >= WaitingShare * comparison.Seconds
+             ? Say("did not end within %s s: %s s of processor time; an endless loop?",
+                   {Seconds(comparison.Seconds), processor})
+             : Say("did not end within %s s: %s s of processor time; waiting for ever?",
+                   {Seconds(comparison.Seconds), processor});
+}
+
 // The first line where got differs from expected, or none when they are
 // the same: its number, the column, and each side.
 std::optional<TDifference> FirstDifference(std::string_view kind, std::string_view expected, std::string_view got) {
@@ -192,7 +217,7 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
   std::vector<TDifference> differences;
   const std::string seconds = Seconds(comparison.Seconds);
   if (got.End == TEnd::TimedOut) {
-    if (got.AnswerNotPrompted >= 0) {
+    if (got.AnswerNotPrompted >= 0 && !got.ProcessorBound) {
       const auto answer = static_cast<size_t>(got.AnswerNotPrompted);
       std::string wanted = answer < expected.ShownAtRead.size() ? expected.ShownAtRead[answer] : "";
       std::string shown = got.Output;
@@ -209,7 +234,7 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
       difference.Got = shown;
       differences.push_back(difference);
     } else {
-      differences.push_back(Said("time", Say("did not end within %s s", {seconds})));
+      differences.push_back(Said("time", DidNotEnd(got, comparison)));
     }
     return differences;
   }

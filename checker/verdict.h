@@ -32,6 +32,7 @@ struct TDifference {
 struct TComparison {
   bool AnyLineEnds = false;  // LF alone is as good as CR LF
   double Seconds = 5;        // the run's time limit
+  double ProcessorSeconds = 2.5;  // what its processes may compute
   size_t Bytes = 0;          // the run's output limit
 };
 

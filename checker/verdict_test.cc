@@ -24,7 +24,7 @@ TOutcome Exited(std::string output, int32_t status = 0, std::string error = "") 
 std::vector<TDifference> Compared(const TOutcome& got, const TCase& each = Piped, const TExpected& expected = Star,
                                   bool anyLineEnds = false) {
   UseLanguage("en");
-  return Compare(each, expected, got, {anyLineEnds, 2.5, 100});
+  return Compare(each, expected, got, {anyLineEnds, 2.5, 1, 100});
 }
 
 struct TShown {
@@ -133,6 +133,15 @@ TEST(VerdictTest, AnEndOfInputOfTheProgramsOwnIsJudgedByThePromptAndTheEnd) {
 TEST(VerdictTest, HowARunEndedIsSaid) {
   TOutcome late = Exited("");
   late.End = TEnd::TimedOut;
+  late.ProcessorSeconds = 0.04;
+  TOutcome looping = late;
+  looping.ProcessorSeconds = 0.96;
+  // Stopped by its processor time before the screen was ready, with a
+  // prompt still in its buffer: no word of the prompt.
+  TOutcome computing = Exited("Tisk");
+  computing.End = TEnd::TimedOut;
+  computing.ProcessorBound = true;
+  computing.AnswerNotPrompted = 0;
   TOutcome flood = Exited("");
   flood.End = TEnd::Flooded;
   TOutcome unwaited = Exited(Star.Output);
@@ -149,7 +158,10 @@ TEST(VerdictTest, HowARunEndedIsSaid) {
     int32_t Line;
   } rows[] = {
       {Exited(Star.Output, 3), "status", "exit status 3, not 0", 0},
-      {late, "time", "did not end within 2.5 s", 0},
+      {late, "time", "did not end within 2.5 s: 0.0 s of processor time; waiting for ever?", 0},
+      {looping, "time", "did not end within 2.5 s: 1.0 s of processor time; an endless loop?", 0},
+      {computing, "time", "did not end: it computed for 1 s of processor time, the most a case may; an endless loop?",
+       0},
       {flood, "size", "wrote more than 100 bytes", 0},
       {unwaited, "wait", "ended without waiting for the last Enter", 0},
       {unprompted, "prompt", "the screen did not show what comes before answer 1 within 2.5 s, so it was never typed",

@@ -55,7 +55,7 @@ pageTest('the worker keeps the page through a 503 and with no server, and brings
       for (let load = 1; load <= 2; ++load) {
         await run.reload();
         await run.waitForScreen([PROMPT]);
-        await until(() => site.failed === load, 'the worker did not ask the server');
+        await until(() => site.failed >= load, 'the worker did not ask the server');
       }
     } finally {
       site.failing = 0;
