@@ -40,6 +40,19 @@ std::pair<std::string, size_t> Around(std::string_view line, int32_t column) {
   return {shown, marker};
 }
 
+// A screen's line and column as a column of the whole screen, its lines
+// one text; 0 where the screen has no such column.
+int32_t ColumnInScreen(std::string_view screen, const TDifference& difference) {
+  if (difference.Column <= 0) return 0;
+  size_t start = 0;
+  for (int32_t line = 1; line < difference.Line && start != std::string_view::npos; ++line) {
+    start = screen.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos) return 0;
+  return static_cast<int32_t>(start) + difference.Column;
+}
+
 void Side(std::string& text, size_t under, std::string_view label, size_t labelWidth,
           const std::optional<std::string>& side, const TDifference& difference, bool marked) {
   const std::string indent = std::string(under + 2, ' ') + Padded(label, labelWidth) + " ";
@@ -60,7 +73,7 @@ void Side(std::string& text, size_t under, std::string_view label, size_t labelW
     return;
   }
   const auto [shown, marker] =
-      difference.Kind == "prompt" ? std::pair{Visible(*side), size_t{0}} : Around(*side, difference.Column);
+      difference.Kind == "prompt" ? Around(*side, ColumnInScreen(*side, difference)) : Around(*side, difference.Column);
   text += indent + shown + "\n";
   if (marked && difference.Column > 0) text += std::string(Width(indent) + marker, ' ') + "^\n";
 }
@@ -124,7 +137,10 @@ std::string TextReport(const TPupilCheck& check, const TOptions& options, const 
     const bool ok = result.Differences.empty();
     text += Padded(ok ? marks.Passed : marks.Failed, marks.Width) + std::string(Word(result.Case->Name)) + "\n";
     if (ok) continue;
-    text += under + Say("typed: %s", {Typed(result.Case->Input)}) + "\n";
+    const std::string typed = result.Typed.empty() && !result.Case->Input.empty()
+                                  ? std::string(Word("nothing: no answer was typed"))
+                                  : Typed(result.Typed);
+    text += under + Say("typed: %s", {typed}) + "\n";
     bool output = false;
     for (const TDifference& difference : result.Differences) {
       text += under + difference.Message + "\n";

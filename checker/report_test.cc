@@ -21,6 +21,7 @@ std::vector<TOutcome> EveryKindOfRun() {
   runs[1].End = TEnd::TimedOut;
   runs[2].End = TEnd::TimedOut;
   runs[2].AnswerNotPrompted = 0;
+  runs[2].Output = "Zadej";
   runs[3].End = TEnd::Flooded;
   runs[4].End = TEnd::Signalled;
   runs[4].Code = 6;
@@ -55,6 +56,9 @@ TEST(ReportTest, EveryWordOfAReportHasItsCzech) {
   static_cast<void>(TextReport(CheckOf(EveryKindOfRun()), options, unconfined));
   static_cast<void>(Typed(""));
   static_cast<void>(Typed(" \r\n\x1a"));
+  TPupilCheck unprompted = CheckOf(EveryKindOfRun());
+  unprompted.Results.front().Typed.clear();
+  static_cast<void>(TextReport(unprompted, options, unconfined));
   EXPECT_EQ(Untranslated(), std::vector<std::string>{}) << text;
   UseLanguage("en");
 }
@@ -76,7 +80,8 @@ TEST(ReportTest, AMarkerPointsAtTheColumnThatDiffers) {
     EXPECT_EQ(got.substr(0, column).find_first_not_of(' '), got.find("got") ) << got;
     ++markers;
   }
-  EXPECT_GE(markers, 3u) << text;
+  // The screen that was not ready for an answer is marked too.
+  EXPECT_GE(markers, 4u) << text;
 }
 
 TEST(ReportTest, TypedAnswersShowEveryKey) {

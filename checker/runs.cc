@@ -12,6 +12,7 @@
 
 #include "checker/model.h"
 #include "checker/process.h"
+#include "checker/screen.h"
 #include "checker/words.h"
 #include "console/codes.h"
 
@@ -238,7 +239,15 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
       check.Skipped.clear();
       continue;
     }
-    check.Results.push_back({cases[job.Case], Compare(*cases[job.Case], expected[job.Case], job.Outcome, comparison)});
+    TResult result{cases[job.Case], Compare(*cases[job.Case], expected[job.Case], job.Outcome, comparison)};
+    if (job.Outcome.End == TEnd::TimedOut && !job.Outcome.ProcessorBound && job.Outcome.AnswerNotPrompted >= 0) {
+      const std::vector<std::string> answers = Answers(result.Typed);
+      result.Typed.clear();
+      for (size_t each = 0; each < answers.size() && each < static_cast<size_t>(job.Outcome.AnswerNotPrompted); ++each) {
+        result.Typed += answers[each];
+      }
+    }
+    check.Results.push_back(result);
   }
   return checks;
 }

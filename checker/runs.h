@@ -21,6 +21,9 @@ struct TPupil {
 struct TResult {
   const TCase* Case;
   std::vector<TDifference> Differences;  // none: passed
+  // What of the case's input was typed, where a terminal's screen was not
+  // ready for the rest; else all of it.
+  std::string Typed = std::string(Case->Input);
 };
 
 struct TSkip {
