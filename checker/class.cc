@@ -62,6 +62,8 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
     TPupil pupil{name, {}, {}};
     if (entry.is_directory(failure)) {
       pupil.Why = Say("%s is a folder, not a program", {path});
+    } else if (!entry.is_regular_file(failure)) {
+      pupil.Why = Say("%s is no file but a FIFO, a device or a socket, which is no program", {path});
     } else {
       pupil.Command = CommandOf(path);
       if (pupil.Command.empty()) {

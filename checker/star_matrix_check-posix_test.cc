@@ -361,6 +361,9 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   static_cast<void>(pupils.Add("dvorak", "no program\n", 0755));
   static_cast<void>(pupils.Add("erben", "#!/bin/sh\nwhile :; do :; done\n", 0755));
   std::filesystem::copy_file(Program, pupils.Path / "fiala");
+  // Neither is read: a FIFO would keep the checker waiting, a device fill it.
+  mkfifo((pupils.Path / "gregor").c_str(), 0644);
+  std::filesystem::create_symlink("/dev/zero", pupils.Path / "hajek");
   const std::string csv = out.Path / "class.csv";
   const std::string reports = out.Path / "reports";
   const auto started = std::chrono::steady_clock::now();
@@ -376,8 +379,10 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
         "cerny   +  +  +  +  +  +  +  +  +  +  x  +  +      12       1\n",
         "dvorak  " + (pupils.Path / "dvorak").string() + " is no program that the system can start by itself",
         "erben   x  x  x  x  x  x  x  x  x  x  x  x  x       0      13\n",
-        "fiala   +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n", "11  end-before-answer: input ends before",
-        "pupils: 2 passed every case, 4 did not\n"}) {
+        "fiala   +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+        "gregor  " + (pupils.Path / "gregor").string() + " is no file but a FIFO, a device or a socket",
+        "hajek   " + (pupils.Path / "hajek").string() + " is no file but a FIFO, a device or a socket",
+        "11  end-before-answer: input ends before", "pupils: 2 passed every case, 6 did not\n"}) {
     EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
   }
   std::ifstream gradebook(csv);
@@ -393,7 +398,7 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   EXPECT_NE(text.find("star-matrix-check " STAR_MATRIX_VERSION " on benes: "), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("1 passed, 12 failed\n")) << text;
   // Nothing was written among the pupils.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 7);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 9);
   // Two programs that never end: 26 of their cases' time limits, one after
   // another, would take 52 s; erben's 13 cases compute 0.8 s each, on as
   // many processors as there are, perhaps one.

@@ -22,5 +22,6 @@ bool WriteText(std::FILE* stream, std::string_view text);
 
 // The command that starts file, a pupil's program in a class's folder: the
 // file itself, or the interpreter that its kind or its first line names
-// before it; none when nothing says how it is started.
+// before it; none when nothing says how it is started, or when it is no
+// regular file (a FIFO, a device), which is never read.
 std::vector<std::string> CommandOf(const std::string& file);
