@@ -27,8 +27,13 @@ char Mark(const TPupilCheck& check, const TCase* each) {
   return result->Differences.empty() ? '+' : 'x';
 }
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+// A field as a spreadsheet takes it: a name from outside with its control
+// bytes escaped, and one that a spreadsheet would take for a formula
+// (=, +, -, @, a tab or a CR first) after a quote, as OWASP advises.
+std::string CsvField(std::string_view field) {
+  std::string text = Printable(field);
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, "'");
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
@@ -58,14 +63,15 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
     const std::string name = entry.path().filename().string();
     if (name.starts_with(".")) continue;
     if (std::find(left.begin(), left.end(), fs::weakly_canonical(entry.path(), failure)) != left.end()) continue;
-    const std::string path = entry.path().string();
+    // Shown, not used: a name from outside drives no terminal.
+    const std::string path = Printable(entry.path().string());
     TPupil pupil{name, {}, {}};
     if (entry.is_directory(failure)) {
       pupil.Why = Say("%s is a folder, not a program", {path});
     } else if (!entry.is_regular_file(failure)) {
       pupil.Why = Say("%s is no file but a FIFO, a device or a socket, which is no program", {path});
     } else {
-      pupil.Command = CommandOf(path);
+      pupil.Command = CommandOf(entry.path().string());
       if (pupil.Command.empty()) {
         pupil.Why = Say("%s is no program that the system can start by itself: give its interpreter before it, as "
                         "in star-matrix-check python3 %s",
@@ -84,7 +90,7 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
   const std::string passedWord(Word("passed"));
   const std::string failedWord(Word("failed"));
   size_t nameWidth = Width(pupilWord);
-  for (const TPupilCheck& check : checks) nameWidth = std::max(nameWidth, Width(check.Pupil.Name));
+  for (const TPupilCheck& check : checks) nameWidth = std::max(nameWidth, Width(Printable(check.Pupil.Name)));
   const size_t markWidth = std::to_string(cases.size()).size();
   std::string text = Unconfined(confinement) + Say("star-matrix-check %s, the class in %s: %s", {STAR_MATRIX_VERSION, options.Class, Comparison(options)}) +
                      "\n\n" + Padded(pupilWord, nameWidth);
@@ -100,7 +106,7 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
   text += failedWord;
   text += '\n';
   for (const TPupilCheck& check : checks) {
-    text += Padded(check.Pupil.Name, nameWidth);
+    text += Padded(Printable(check.Pupil.Name), nameWidth);
     if (!check.NotStarted.empty()) {
       text += "  ";
       text += check.NotStarted;

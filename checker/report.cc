@@ -131,7 +131,7 @@ std::string TextReport(const TPupilCheck& check, const TOptions& options, const 
   const size_t labelWidth = std::max(Width(expected), Width(got));
   const std::string under(marks.Width, ' ');
   std::string text = Unconfined(confinement) +
-                     Say("star-matrix-check %s on %s: %s", {STAR_MATRIX_VERSION, check.Pupil.Name, Comparison(options)}) +
+                     Say("star-matrix-check %s on %s: %s", {STAR_MATRIX_VERSION, Printable(check.Pupil.Name), Comparison(options)}) +
                      "\n";
   for (const TResult& result : check.Results) {
     const bool ok = result.Differences.empty();

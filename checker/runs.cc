@@ -74,7 +74,8 @@ std::string CannotRun(TWhere where) {
   return "";
 }
 
-std::string NotStarted(const std::string& program, const TOutcome& outcome) {
+std::string NotStarted(const std::string& named, const TOutcome& outcome) {
+  const std::string program = Printable(named);
   switch (outcome.Failure) {
     case TStartFailure::NotOnPath:
       return Say("there is no program %s on the PATH", {program});
@@ -127,7 +128,8 @@ bool StartsInNoCase(const std::vector<const TOutcome*>& outcomes, std::string& w
 // What a teacher does where a program cannot start in its case: the folder
 // of the last absolute path that its words name, the one not found, if
 // any, given with --read.
-std::string CannotStartInCase(const std::string& program, const std::string& why) {
+std::string CannotStartInCase(const std::string& named, const std::string& why) {
+  const std::string program = Printable(named);
   if (why.empty()) return Say("%s cannot start in its case: it ends as a command that cannot be started does", {program});
   std::string path;
   for (size_t at = why.find('/'); at != std::string::npos; at = why.find('/', at)) {
@@ -141,7 +143,7 @@ std::string CannotStartInCase(const std::string& program, const std::string& why
   }
   return Say("%s cannot start in its case: %s; where that lies in a folder that a case does not show, give the folder "
              "with --read %s",
-             {program, Visible(why), folder});
+             {program, Visible(why), Printable(folder)});
 }
 
 }  // namespace
@@ -211,7 +213,7 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
   std::vector<TPupilCheck> checks(pupils.size());
   for (size_t pupil = 0; pupil < pupils.size(); ++pupil) {
     checks[pupil] = {pupils[pupil], {}, {}, pupils[pupil].Command.empty() ? pupils[pupil].Why : ""};
-    if (!missing[pupil].empty()) checks[pupil].NotStarted = Say("%s does not exist", {missing[pupil]});
+    if (!missing[pupil].empty()) checks[pupil].NotStarted = Say("%s does not exist", {Printable(missing[pupil])});
   }
   for (TPupilCheck& check : checks) {
     if (!check.NotStarted.empty()) continue;

@@ -449,4 +449,23 @@ TEST(StarMatrixCheckTest, ARunThatDidNotEndSaysSoAlone) {
   }
 }
 
+// A pupil's file name drives neither the teacher's terminal nor the
+// spreadsheet: its control bytes are escaped in the table, and a CSV cell
+// that a spreadsheet would take for a formula begins with a quote.
+TEST(StarMatrixCheckTest, APupilsNameDrivesNoTerminalAndNoSpreadsheet) {
+  const TFolder pupils;
+  const TFolder out;
+  std::filesystem::copy_file(Program, pupils.Path / "\x1b]52;c;Y2xpcA==\x07\x1b[2Jnovak");
+  std::filesystem::copy_file(Program, pupils.Path / "=HYPERLINK(\"x\")");
+  const std::string csv = out.Path / "class.csv";
+  const TChecked checked = Check({"--class", pupils.Path, "--csv", csv});
+  EXPECT_EQ(checked.Status, 0) << checked.Output << checked.Error;
+  EXPECT_EQ(checked.Output.find('\x1b'), std::string::npos) << checked.Output;
+  EXPECT_NE(checked.Output.find("\\x1B]52;c;Y2xpcA==\\x07\\x1B[2Jnovak  +"), std::string::npos) << checked.Output;
+  std::ifstream gradebook(csv);
+  const std::string text((std::istreambuf_iterator<char>(gradebook)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"x\"\")\",13,0,"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
 }  // namespace

@@ -212,6 +212,53 @@ std::string Visible(std::string_view text) {
   return result + "\"";
 }
 
+std::string Printable(std::string_view text) {
+  std::string result;
+  const auto escape = [&](unsigned char byte) {
+    char escaped[8];
+    static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\x%02X", byte));
+    result += escaped;
+  };
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\\') {
+      result += "\\\\";
+      ++at;
+      continue;
+    }
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7f) {
+        escape(byte);
+      } else {
+        result += static_cast<char>(byte);
+      }
+      ++at;
+      continue;
+    }
+    // A UTF-8 sequence: its length by its first byte, each byte after it
+    // 10xxxxxx, the shortest form, and no surrogate or C1 control.
+    const size_t length = byte >= 0xf0 && byte <= 0xf4 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
+    uint32_t point = length == 4 ? byte & 0x07U : length == 3 ? byte & 0x0fU : byte & 0x1fU;
+    bool valid = length > 0 && at + length <= text.size() && byte < 0xf5;
+    for (size_t next = 1; valid && next < length; ++next) {
+      const auto continuation = static_cast<unsigned char>(text[at + next]);
+      valid = (continuation & 0xc0U) == 0x80U;
+      point = (point << 6U) | (continuation & 0x3fU);
+    }
+    const uint32_t shortest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+    valid = valid && point >= shortest && point <= 0x10ffff && !(point >= 0xd800 && point <= 0xdfff) &&
+            !(point >= 0x80 && point <= 0x9f);
+    if (!valid) {
+      escape(byte);
+      ++at;
+      continue;
+    }
+    result.append(text.substr(at, length));
+    at += length;
+  }
+  return result;
+}
+
 std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, const TOutcome& got,
                                  const TComparison& comparison) {
   std::vector<TDifference> differences;

@@ -44,3 +44,9 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
 // text with CR, LF, tab, backslash, quotes and every byte outside printable
 // ASCII written as C escapes, in quotes.
 std::string Visible(std::string_view text);
+
+// A name or a path from outside as a terminal may show it: UTF-8 as its
+// characters, every control character (C0, DEL, C1) and every byte that is
+// no UTF-8 as \xNN, and a backslash doubled, so that no name drives the
+// terminal.
+std::string Printable(std::string_view text);

@@ -192,6 +192,23 @@ TEST(VerdictTest, ARenderedScreenIsComparedAsTheScreenShowsIt) {
   EXPECT_EQ(differences[0].Got, "  0");
 }
 
+// A name drives no terminal, and Czech stays Czech.
+TEST(VerdictTest, PrintableKeepsLettersAndEscapesWhatCouldDriveATerminal) {
+  const struct TRow {
+    std::string Name, Shown;
+  } rows[] = {
+      {"Horáková Eva.py", "Horáková Eva.py"},
+      {"\x1b]0;title\x07novak", "\\x1B]0;title\\x07novak"},
+      {"a\x7f\r\nb", "a\\x7F\\x0D\\x0Ab"},
+      {"c\xc2\x9b" "2J", "c\\xC2\\x9B2J"},  // C1's CSI in UTF-8
+      {"\xff\xc3", "\\xFF\\xC3"},          // no UTF-8, and a sequence cut short
+      {"\xc0\xaf", "\\xC0\\xAF"},          // an overlong slash
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"back\\slash", "back\\\\slash"},
+  };
+  for (const TRow& row : rows) EXPECT_EQ(Printable(row.Name), row.Shown) << row.Shown;
+}
+
 TEST(VerdictTest, VisibleShowsEveryByteThatCannotBeSeen) {
   EXPECT_EQ(Visible("a\r\n\t\"\\\x1a\xc3"), "\"a\\r\\n\\t\\\"\\\\\\x1A\\xC3\"");
 }
