@@ -32,7 +32,13 @@ char Mark(const TPupilCheck& check, const TCase* each) {
 // (=, +, -, @, a tab or a CR first) after a quote, as OWASP advises.
 std::string CsvField(std::string_view field) {
   std::string text = Printable(field);
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, "'");
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    // Appended, not inserted: g++ 12 takes an insert at 0 for an
+    // overlapping copy (-Wrestrict).
+    std::string quoted(1, '\'');
+    quoted += text;
+    text = std::move(quoted);
+  }
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
