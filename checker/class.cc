@@ -27,11 +27,11 @@ char Mark(const TPupilCheck& check, const TCase* each) {
   return result->Differences.empty() ? '+' : 'x';
 }
 
-// A field as a spreadsheet takes it: a name from outside with its control
-// bytes escaped, and one that a spreadsheet would take for a formula
-// (=, +, -, @, a tab or a CR first) after a quote, as OWASP advises.
+// A field as a spreadsheet takes it: one that a spreadsheet would take
+// for a formula (=, +, -, @, a tab or a CR first) after a quote, as OWASP
+// advises.
 std::string CsvField(std::string_view field) {
-  std::string text = Printable(field);
+  std::string text(field);
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
     // Appended, not inserted: g++ 12 takes an insert at 0 for an
     // overlapping copy (-Wrestrict).
@@ -154,7 +154,7 @@ std::string ClassCsv(const std::vector<TPupilCheck>& checks, const TOptions& opt
   for (const TPupilCheck& check : checks) {
     const size_t passed = check.Passed();
     const size_t failed = check.NotStarted.empty() ? check.Results.size() - passed : cases.size();
-    csv += CsvField(check.Pupil.Name) + "," + std::to_string(passed) + "," + std::to_string(failed);
+    csv += CsvField(Printable(check.Pupil.Name)) + "," + std::to_string(passed) + "," + std::to_string(failed);
     for (const TCase* each : cases) {
       const char mark = Mark(check, each);
       csv += mark == '+' ? ",1" : mark == 'x' ? ",0" : ",";

@@ -51,39 +51,12 @@ constexpr const char* KeptVariables[] = {"PATH", "LANG", "LC_ALL", "LC_MESSAGES"
 
 // How many interpreters a script may start in turn, as the kernel allows.
 constexpr int MostInterpreters = 4;
-// Of a script's first line, as much as the kernel reads for its "#!".
-constexpr size_t FirstLineBytes = 256;
 
 bool InSystemFolders(const fs::path& file) {
   return std::any_of(std::begin(SystemFolders), std::end(SystemFolders), [&](const char* system) {
     const std::string folder = system;
     return file.string().starts_with(folder + "/");
   });
-}
-
-// The interpreter that file's "#!" line names and its argument, as the
-// kernel reads them; none where it has no such line.  Only a regular file
-// is read, and never waited on.
-std::vector<std::string> InterpreterLine(const fs::path& file) {
-  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat status {};
-  char text[FirstLineBytes];
-  const ssize_t count = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? read(fd, text, sizeof text) : 0;
-  close(fd);
-  const std::string_view head(text, count > 0 ? static_cast<size_t>(count) : 0);
-  if (!head.starts_with("#!")) return {};
-  const std::string_view line = head.substr(2, head.find('\n') - 2);
-  std::vector<std::string> words;
-  const size_t start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  const size_t end = std::min(line.find_first_of(" \t", start), line.size());
-  words.emplace_back(line.substr(start, end - start));
-  const size_t argument = line.find_first_not_of(" \t", end);
-  if (argument != std::string_view::npos) {
-    words.emplace_back(line.substr(argument, line.find_last_not_of(" \t\r") + 1 - argument));
-  }
-  return words;
 }
 
 // The install tree of an interpreter kept outside the system's folders
@@ -254,7 +227,7 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file,
     fs::path real = fs::canonical(found, failure);
     for (int depth = 0; !failure && depth < MostInterpreters; ++depth) {
       if (!InSystemFolders(real)) show(InstallTree(real));
-      std::vector<std::string> line = InterpreterLine(real);
+      const std::vector<std::string> line = InterpreterLine(real.string());
       if (line.empty()) break;
       if (fs::path(line.front()).filename() == "env" && line.size() > 1) {
         // env's first word that is neither an option nor a variable.

@@ -3,18 +3,20 @@
 
 #include "checker/find-posix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
-bool IsRegular(const std::string& file) {
-  struct stat status {};
-  return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+// Of a script's first line, as much as the kernel reads for its "#!".
+constexpr size_t FirstLineBytes = 256;
 
 bool IsFolder(const std::string& file) {
   struct stat status {};
@@ -43,6 +45,32 @@ TFound FindProgram(const std::string& name) {
   }
   // A shell starts no file of the current folder by a bare name.
   return {{}, IsRegular(name) ? TStartFailure::HereNotOnPath : TStartFailure::NotOnPath};
+}
+
+bool IsRegular(const std::string& file) {
+  struct stat status {};
+  return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::vector<std::string> InterpreterLine(const std::string& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat status {};
+  std::array<char, FirstLineBytes> text{};
+  const ssize_t count = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? read(fd, text.data(), text.size()) : 0;
+  close(fd);
+  const std::string_view head(text.data(), count > 0 ? static_cast<size_t>(count) : 0);
+  if (!head.starts_with("#!")) return {};
+  const std::string_view line = head.substr(2, head.find('\n') - 2);
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+  std::vector<std::string> words = {std::string(line.substr(start, end - start))};
+  const size_t argument = line.find_first_not_of(" \t", end);
+  if (argument != std::string_view::npos) {
+    words.emplace_back(line.substr(argument, line.find_last_not_of(" \t\r") + 1 - argument));
+  }
+  return words;
 }
 
 TStartFailure ExecFailure(int error, const TFound& found) {

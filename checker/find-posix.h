@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // Which file a POSIX system starts for a program's name, as a shell finds
-// it, and why it does not.
+// it, and why it does not; and which interpreter a script's "#!" line
+// names.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "checker/process.h"
 
@@ -21,3 +23,13 @@ TFound FindProgram(const std::string& name);
 
 // What execve's error says of found.
 TStartFailure ExecFailure(int error, const TFound& found);
+
+// Whether file is a regular file (after links), not a folder, a FIFO or a
+// device.
+bool IsRegular(const std::string& file);
+
+// The interpreter that file's "#!" line names, and the one argument after
+// it, as the kernel reads them; none where it has no such line.  Only a
+// regular file is read, never waited on, and a few hundred bytes at most,
+// so that no FIFO or device holds the checker.
+std::vector<std::string> InterpreterLine(const std::string& file);

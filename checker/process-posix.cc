@@ -44,9 +44,6 @@ namespace {
 constexpr double FirstLook = 0.05;
 constexpr double LookEvery = 0.1;
 constexpr double SoonestLook = 0.01;
-// A run that computed, or waited for a processor, less than this share of
-// the time since the last look is waiting on something else.
-constexpr double ComputingShare = 0.25;
 // However long its processes waited for a processor, a run ends within
 // this many time limits: a bound for a machine that others keep busy.
 constexpr double LongestRun = 10;

@@ -21,9 +21,8 @@ namespace {
 // interpreter's, not a fork bomb's.
 constexpr DWORD MostProcesses = 64;
 // How often a run's processor time is read, to leave its place once it
-// waits: a run that computed less than ComputingShare of the time since.
+// waits.
 constexpr DWORD LookEvery = 100;
-constexpr double ComputingShare = 0.25;
 // Windows counts processor time in 100 ns.
 constexpr double TicksPerSecond = 1e7;
 
@@ -132,22 +131,25 @@ HANDLE BoundedJob(const TLimits& limits) {
   return job;
 }
 
-double ProcessorSeconds(HANDLE job) {
+namespace {
+
+// The job's processor time so far, user and kernel, in 100 ns.
+JOBOBJECT_BASIC_ACCOUNTING_INFORMATION Accounting(HANDLE job) {
   JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  if (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr) ==
-      FALSE) {
-    return 0;
-  }
+  QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr);
+  return accounting;
+}
+
+double ProcessorSeconds(const JOBOBJECT_BASIC_ACCOUNTING_INFORMATION& accounting) {
   return static_cast<double>(accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart) / TicksPerSecond;
 }
 
+}  // namespace
+
 void TellProcessorTime(HANDLE job, const TLimits& limits, TOutcome& outcome) {
-  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  if (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr) ==
-      FALSE) {
-    return;
-  }
-  outcome.ProcessorSeconds = ProcessorSeconds(job);
+  const JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = Accounting(job);
+  outcome.ProcessorSeconds = ProcessorSeconds(accounting);
+  // The job's bound counts user time alone.
   if (outcome.End == TEnd::Exited &&
       static_cast<double>(accounting.TotalUserTime.QuadPart) >= limits.ProcessorSeconds * TicksPerSecond) {
     outcome.End = TEnd::TimedOut;
@@ -301,7 +303,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
     waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, LookEvery)));
     if (waited != WAIT_TIMEOUT) break;
-    const double computing = ProcessorSeconds(job);
+    const double computing = ProcessorSeconds(Accounting(job));
     if (computing - computed < ComputingShare * LookEvery / 1000) place.Leave();
     computed = computing;
   }

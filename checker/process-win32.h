@@ -27,8 +27,6 @@ std::string SystemMessage(DWORD error);
 // A job whose processes are bounded in number, memory and processor time,
 // run at the lowest priority, and ended with its last handle.
 HANDLE BoundedJob(const TLimits& limits);
-// What the job's processes have computed, in seconds.
-double ProcessorSeconds(HANDLE job);
 // The outcome's processor time from the job, and a run ended by the job's
 // bound on it told as one that did not end.
 void TellProcessorTime(HANDLE job, const TLimits& limits, TOutcome& outcome);

@@ -34,6 +34,11 @@ class TPlace {
   bool Held = true;
 };
 
+// A run that computed, or waited for a processor, less than this share of
+// the time between two looks at it is waiting on something else: its place
+// goes to another.
+constexpr double ComputingShare = 0.25;
+
 struct TLimits {
   // The run's time, from its start to its end, less what its processes
   // spent waiting for a processor where the system tells that.

@@ -27,9 +27,13 @@ namespace {
 // than this is walked no further.
 constexpr int DeepestTree = 64;
 
+// A thread's children, a number and a space each, for the most processes
+// a case may have at once, and room to spare.
+constexpr size_t MostRead = 4096;
+
 // file's first bytes, or empty.
 std::string Read(const std::string& file) {
-  std::array<char, 1024> text;
+  std::array<char, MostRead> text;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   const ssize_t count = read(fd, text.data(), text.size());
@@ -81,7 +85,8 @@ void Add(pid_t pid, int depth, TUsage& usage, std::vector<std::pair<pid_t, int>>
     const std::string children = Read(thread + "/children");
     for (const char* at = children.c_str(); *at != '\0';) {
       const long child = std::strtol(at, &end, 10);
-      if (end == at) break;
+      // A number the read cut short is another process's.
+      if (end == at || *end != ' ') break;
       left.emplace_back(static_cast<pid_t>(child), depth + 1);
       at = end;
     }
