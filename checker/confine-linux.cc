@@ -46,8 +46,8 @@ constexpr const char* Devices[] = {"/dev/null", "/dev/zero", "/dev/full", "/dev/
 // threads and a program's children, not a fork bomb's.
 constexpr rlim_t MostProcesses = 128;
 // The environment's variables the cell keeps: how to find programs and
-// which language to speak.
-constexpr const char* KeptVariables[] = {"PATH", "LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "TERM"};
+// which language to speak.  TERM is the checker's own (process.h).
+constexpr const char* KeptVariables[] = {"PATH", "LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"};
 
 // How many interpreters a script may start in turn, as the kernel allows.
 constexpr int MostInterpreters = 4;

@@ -30,7 +30,7 @@ constexpr std::string_view PartArgument = "--on-pseudo-console";
 // follows in the low bits.
 constexpr DWORD PartFailed = 0xE5000000;
 constexpr DWORD_PTR PseudoConsoleAttribute = 0x00020016;  // PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE
-constexpr COORD ScreenSize = {80, 25};
+constexpr COORD ScreenSize = {ScreenColumns, ScreenRows};
 
 using TCreate = HRESULT(WINAPI*)(COORD, HANDLE, HANDLE, DWORD, void**);
 using TClose = void(WINAPI*)(void*);
@@ -51,7 +51,7 @@ const TPseudoConsoles& PseudoConsoles() {
 
 // What the console renders, read by a thread of its own, and whether the
 // program has ended: the run waits on both.
-struct TScreen {
+struct TRendered {
   std::mutex Lock;
   std::condition_variable Changed;
   std::string Rendered;
@@ -95,7 +95,7 @@ struct TRenderPipe {
 
   // Reads into screen until the pipe ends, or Stop is set and what was
   // written before is read.
-  void ReadInto(TScreen& screen) const {
+  void ReadInto(TRendered& screen) const {
     char chunk[4096];
     OVERLAPPED overlapped{};
     overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -227,7 +227,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   ResumeThread(process.hThread);
   CloseHandle(process.hThread);
 
-  TScreen shown;
+  TRendered shown;
   // The screen's rendering is the program's output and more.
   shown.Keep = 2 * keep;
   std::thread reader([&] { rendering.ReadInto(shown); });
@@ -247,9 +247,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
     std::unique_lock<std::mutex> hold(shown.Lock);
     for (;;) {
       while (!shown.Ended && typed < answers.size() && typed < shownAtRead.size()) {
-        const std::string wanted = EchoedScreen(shownAtRead[typed], shownAtRead, {answers.begin(), answers.begin() + static_cast<ptrdiff_t>(typed)});
-        const std::string now = ScreenText(shown.Rendered);
-        if (!now.starts_with(wanted) && wanted.starts_with(now)) break;
+        if (!ReadyFor(ScreenText(shown.Rendered), typed, shownAtRead, answers)) break;
         // A program that has ended reads nothing more: the part alone is left.
         JOBOBJECT_BASIC_ACCOUNTING_INFORMATION processes{};
         if (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &processes, sizeof processes, nullptr) !=

@@ -28,6 +28,7 @@
 #include "checker/confine.h"
 #include "checker/find-posix.h"
 #include "checker/process.h"
+#include "checker/screen.h"
 #include "checker/usage.h"
 #include "checker/wake-posix.h"
 
@@ -143,8 +144,21 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
   for (const std::string& word : confined ? cell.Command : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  // cppcheck-suppress useStlAlgorithm ; as above
-  for (const std::string& variable : cell.Environment) environment.push_back(const_cast<char*>(variable.c_str()));
+  // The cell's environment, or the user's, with the terminal the screen's
+  // model is: the same verdict under any terminal the teacher has.
+  std::string terminalName = "TERM=";
+  terminalName += TerminalName;
+  std::vector<const char*> variables;
+  if (confined) {
+    // cppcheck-suppress useStlAlgorithm ; as above
+    for (const std::string& variable : cell.Environment) variables.push_back(variable.c_str());
+  } else {
+    for (char** variable = environ; *variable != nullptr; ++variable) variables.push_back(*variable);
+  }
+  for (const char* variable : variables) {
+    if (!std::string_view(variable).starts_with("TERM=")) environment.push_back(const_cast<char*>(variable));
+  }
+  environment.push_back(terminalName.data());
   environment.push_back(nullptr);
 
   // The program's three streams, the checker's ends of them, and on a
@@ -159,13 +173,14 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   const bool onTerminal = where == TWhere::Terminal;
   if (onTerminal) {
     termios settings{};
-    // Lines as a terminal edits them, Enter a CR made LF, but no echo and no
-    // change to what the program writes: the screen is its bytes alone.
+    // A terminal as a login leaves it: lines edited, Enter a CR made LF,
+    // what is typed echoed, and LF written as CR LF.
     cfmakeraw(&settings);
     settings.c_iflag |= ICRNL;
-    settings.c_lflag |= ICANON | ISIG;
+    settings.c_oflag |= OPOST | ONLCR;
+    settings.c_lflag |= ICANON | ISIG | IEXTEN | ECHO | ECHOE | ECHOK;
     settings.c_cc[VMIN] = 1;
-    winsize size{24, 80, 0, 0};
+    winsize size{ScreenRows, ScreenColumns, 0, 0};
     const std::lock_guard<std::mutex> hold(StartLock());
     if (openpty(&fromOutput, &terminal, nullptr, &settings, &size) != 0) {
       return notStarted(TStartFailure::Other, errno);
@@ -235,8 +250,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
       const rlimit memory{STAR_MATRIX_CHECK_MEMORY, STAR_MATRIX_CHECK_MEMORY};
       setrlimit(RLIMIT_AS, &memory);
     }
-    execve(confined ? cell.Command.front().c_str() : found.File.c_str(), argv.data(),
-           confined ? environment.data() : environ);
+    execve(confined ? cell.Command.front().c_str() : found.File.c_str(), argv.data(), environment.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t written = write(failure[1], &error, sizeof error);
     _exit(127);
@@ -269,18 +283,11 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   for (const TStream& stream : streams) {
     if (stream.Fd >= 0) SetNonBlocking(stream.Fd);
   }
-  // The answers typed on a terminal: input's lines, each ended by CR.
-  std::vector<std::string> answers;
-  if (onTerminal) {
-    for (size_t start = 0; start < input.size();) {
-      size_t end = input.find('\n', start);
-      end = end == std::string::npos ? input.size() : end + 1;
-      std::string line = input.substr(start, end - start);
-      if (!line.empty() && line.back() == '\n') line.back() = '\r';
-      answers.push_back(line);
-      start = end;
-    }
-  }
+  // The answers typed on a terminal, input's lines, and the screen they are
+  // typed on, drawn as the program's output comes.
+  const std::vector<std::string> answers = onTerminal ? Answers(input) : std::vector<std::string>{};
+  TScreen screen;
+  size_t drawn = 0;
   size_t typed = 0;
   bool exited = false;
   int status = 0;
@@ -292,10 +299,18 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   for (;;) {
     // Type every answer whose prompt is on the screen, or once the screen
     // shows something else, which the comparison will tell.
+    if (onTerminal && drawn < outcome.Output.size()) {
+      // What the terminal answers, as where its cursor is, it types.
+      const std::string answered = screen.Feed(std::string_view(outcome.Output).substr(drawn));
+      drawn = outcome.Output.size();
+      if (!exited) [[maybe_unused]] const ssize_t written = write(fromOutput, answered.data(), answered.size());
+    }
     while (onTerminal && !exited && typed < answers.size() && typed < shownAtRead.size() &&
-           (outcome.Output.size() >= shownAtRead[typed].size() ||
-            !shownAtRead[typed].starts_with(outcome.Output))) {
-      [[maybe_unused]] const ssize_t written = write(fromOutput, answers[typed].data(), answers[typed].size());
+           ReadyFor(screen.Text(), typed, shownAtRead, answers)) {
+      // Enter, as a keyboard gives it: CR.
+      std::string keys = answers[typed];
+      if (keys.ends_with('\n')) keys.back() = '\r';
+      [[maybe_unused]] const ssize_t written = write(fromOutput, keys.data(), keys.size());
       ++typed;
     }
     std::array<pollfd, 3> polled{};
@@ -372,6 +387,8 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
     SetNonBlocking(terminal);
     char unread = 0;
     outcome.Answers = static_cast<int32_t>(answers.size());
+    // Judged by its screen, as on every system.
+    outcome.Rendered = true;
     if (outcome.End == TEnd::Exited && typed < answers.size()) {
       outcome.AnswerUnread = static_cast<int32_t>(typed);
     } else if (outcome.End == TEnd::Exited && read(terminal, &unread, 1) == 1) {

@@ -150,7 +150,8 @@ std::string TextReport(const TPupilCheck& check, const TOptions& options, const 
       }
       output = output || difference.Kind == "output" || difference.Kind == "prompt";
     }
-    if (output && !result.Case->Input.empty()) {
+    // On a terminal the screen shows what was typed.
+    if (output && !result.Case->Input.empty() && result.Case->Where != TWhere::Terminal) {
       text += under + Say("(what is typed is not part of the output, so a prompt and what follows it share a line)") +
               "\n";
     }

@@ -119,7 +119,8 @@ TEST(StarMatrixCheckTest, EachFaultFailsTheCasesThatShowIt) {
       {"", {}, "13 passed, 0 failed"},
       // At the end of input, an end of the program's own choosing.
       {"quiet-end", {}, "13 passed, 0 failed"},
-      {"lf-lines", AllBut({Before}), "lines end in LF alone, not CR LF"},
+      // A terminal shows LF alone as a new line, as it does CR LF.
+      {"lf-lines", AllBut({Before, OnTerminal}), "lines end in LF alone, not CR LF"},
       // The star's fault is told under the line ends'.
       {"lf-lines+no-anti-diagonal", AllBut({Before}),
        "with line ends set aside, standard output still differs at line 2, column 15"},
@@ -208,6 +209,30 @@ struct TFolder {
     return file;
   }
 };
+
+// A pupil's right answer in Python.
+const std::string RightPython = R"(import sys
+out = sys.stdout.buffer
+def answer():
+    out.write(b"Zadej rozmer matice: ")
+    out.flush()
+    while True:
+        line = sys.stdin.buffer.readline()
+        if not line:
+            sys.exit(0)
+        if line.split():
+            return line.split()[0]
+size = 0
+while not (1 <= size <= 99 and size % 2 == 1):
+    word = answer()
+    size = int(word) if word.lstrip(b"+-").isdigit() and len(word) < 10 else 0
+middle = (size + 1) // 2
+rows = [b"".join(b"  1" if r == c or r + c == size + 1 or middle in (r, c) else b"  0"
+                 for c in range(1, size + 1)) + b"\r\n" for r in range(1, size + 1)]
+out.write(b"Tisk matice\r\n" + b"".join(rows))
+out.flush()
+sys.stdin.buffer.readline()
+)";
 
 // A pupil's right answer in Python, as a teacher checks it: through its
 // interpreter, in its cell, on pipes and on a terminal.
@@ -375,7 +400,8 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   for (const std::string& row : std::vector<std::string>{
            "pupil   1  2  3  4  5  6  7  8  9 10 11 12 13  passed  failed\n",
         "adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
-        "benes   x  x  x  x  x  x  x  x  x  x  +  x  x       1      12\n",
+        // LF alone is a new line on a terminal's screen too.
+        "benes   x  x  x  x  x  x  x  x  x  x  +  x  +       2      11\n",
         "cerny   +  +  +  +  +  +  +  +  +  +  x  +  +      12       1\n",
         "dvorak  " + (pupils.Path / "dvorak").string() + " is no program that the system can start by itself",
         "erben   x  x  x  x  x  x  x  x  x  x  x  x  x       0      13\n",
@@ -396,7 +422,7 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
   // After the line that says what is not confined, on a system that says so.
   EXPECT_NE(text.find("star-matrix-check " STAR_MATRIX_VERSION " on benes: "), std::string::npos) << text;
-  EXPECT_TRUE(text.ends_with("1 passed, 12 failed\n")) << text;
+  EXPECT_TRUE(text.ends_with("2 passed, 11 failed\n")) << text;
   // Nothing was written among the pupils.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 9);
   // Two programs that never end: 26 of their cases' time limits, one after
@@ -466,6 +492,70 @@ TEST(StarMatrixCheckTest, APupilsNameDrivesNoTerminalAndNoSpreadsheet) {
   const std::string text((std::istreambuf_iterator<char>(gradebook)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"x\"\")\",13,0,"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
+// Right programs as runtimes draw them on a terminal get the same verdict
+// under any terminal the teacher has: one that sets the keypad's mode, asks
+// where the cursor is and clears the screen first, as Mono's console does,
+// and Node.js's readline, which echoes what is typed itself.
+TEST(StarMatrixCheckTest, ARuntimeThatDrawsOnTheTerminalIsJudgedByTheScreen) {
+  const TFolder folder;
+  const std::string python = "/usr/bin/python3";
+  const std::string node = "/usr/bin/node";
+  const std::string drawing = folder.Add("mono.py", R"(import os, sys, termios, tty
+fd = sys.stdin.fileno()
+if os.isatty(fd):
+    kept = termios.tcgetattr(fd)
+    tty.setraw(fd)
+    os.write(1, b"\x1b[?1h\x1b=\x1b[6n")
+    reply = b""
+    while not reply.endswith(b"R"):
+        reply += os.read(fd, 1)
+    termios.tcsetattr(fd, termios.TCSADRAIN, kept)
+    os.write(1, b"\x1b[H\x1b[2J")
+)" + RightPython);
+  const std::string readline = folder.Add("readline.js", R"(const readline = require('node:readline');
+const lines = readline.createInterface({ input: process.stdin, output: process.stdout });
+lines.setPrompt('Zadej rozmer matice: ');
+lines.prompt();
+let size = 0;
+lines.on('line', (line) => {
+  if (size > 0) process.exit(0);
+  const word = line.trim().split(/\s+/)[0];
+  if (word === '') return;
+  const number = /^[+-]?[0-9]{1,9}$/.test(word) ? Number(word) : 0;
+  if (number < 1 || number > 99 || number % 2 === 0) return lines.prompt();
+  size = number;
+  const middle = (size + 1) / 2;
+  let star = 'Tisk matice\r\n';
+  for (let row = 1; row <= size; ++row) {
+    for (let column = 1; column <= size; ++column) {
+      star += row === column || row + column === size + 1 || row === middle || column === middle ? '  1' : '  0';
+    }
+    star += '\r\n';
+  }
+  process.stdout.write(star);
+});
+lines.on('close', () => process.exit(0));
+)");
+  std::string missing;
+  for (const auto& [interpreter, program] : {std::pair{python, drawing}, {node, readline}}) {
+    if (access(interpreter.c_str(), X_OK) != 0) {
+      missing += " " + interpreter;
+      continue;
+    }
+    std::string reports[2];
+    for (const int each : {0, 1}) {
+      setenv("TERM", each == 0 ? "xterm-256color" : "dumb", 1);
+      const TChecked checked = Check({interpreter, program});
+      EXPECT_EQ(checked.Status, 0) << program << ":\n" << checked.Output << checked.Error;
+      EXPECT_TRUE(checked.Output.ends_with("13 passed, 0 failed\n")) << checked.Output;
+      reports[each] = checked.Output;
+    }
+    unsetenv("TERM");
+    EXPECT_EQ(reports[0], reports[1]);
+  }
+  if (!missing.empty()) GTEST_SKIP() << "no" << missing;
 }
 
 }  // namespace
