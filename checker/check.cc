@@ -7,14 +7,14 @@
 #include <fstream>
 #include <string_view>
 
-#include "checker/class.h"
-#include "checker/json.h"
 #include "checker/options.h"
-#include "checker/process.h"
-#include "checker/report.h"
+#include "checker/run/process.h"
 #include "checker/runs.h"
-#include "checker/system.h"
-#include "checker/words.h"
+#include "checker/tell/class.h"
+#include "checker/tell/json.h"
+#include "checker/tell/report.h"
+#include "checker/tell/system.h"
+#include "checker/tell/words.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "checker/words.h"
+#include "checker/tell/words.h"
 
 namespace {
 

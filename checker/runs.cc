@@ -10,10 +10,10 @@
 #include <semaphore>
 #include <thread>
 
-#include "checker/model.h"
-#include "checker/process.h"
-#include "checker/screen.h"
-#include "checker/words.h"
+#include "checker/judge/model.h"
+#include "checker/judge/screen.h"
+#include "checker/run/process.h"
+#include "checker/tell/words.h"
 #include "console/codes.h"
 
 namespace {

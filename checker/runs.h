@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "checker/cases.h"
+#include "checker/judge/cases.h"
+#include "checker/judge/verdict.h"
 #include "checker/options.h"
-#include "checker/verdict.h"
 
 struct TPupil {
   std::string Name;                  // as the class's table shows it

@@ -79,8 +79,8 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
   # The checker: its parts, and on this machine's own POSIX system the built
   # checker over star-matrix and a pupil's program one fault away from right.
   if(checker_programs)
-    add_executable(checker_tests checker/model_test.cc checker/verdict_test.cc checker/words_test.cc
-                                 checker/report_test.cc checker/screen_test.cc)
+    add_executable(checker_tests checker/judge/model_test.cc checker/judge/verdict_test.cc checker/tell/words_test.cc
+                                 checker/tell/report_test.cc checker/judge/screen_test.cc)
     target_link_libraries(checker_tests PRIVATE star_matrix_check_core GTest::gtest_main)
     if(WIN32 OR NOT CMAKE_CROSSCOMPILING)
       add_executable(pupil_test_support checker/pupil_test_support.cc)
@@ -100,7 +100,7 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
         add_executable(hostile_pupil_test_support checker/hostile_pupil_test_support.cc)
         target_compile_options(hostile_pupil_test_support PRIVATE -fno-sanitize=all)
         target_link_options(hostile_pupil_test_support PRIVATE -fno-sanitize=all)
-        target_sources(checker_tests PRIVATE checker/confine-linux_test.cc)
+        target_sources(checker_tests PRIVATE checker/run/confine-linux_test.cc)
         target_compile_definitions(checker_tests PRIVATE
           STAR_MATRIX_HOSTILE_PATH="$<TARGET_FILE:hostile_pupil_test_support>"
           STAR_MATRIX_CHECK_MEMORY=${STAR_MATRIX_CHECK_MEMORY}ULL)

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 the star-matrix developers
+// SPDX-License-Identifier: MIT
+
+// The checker's report as one JSON document, for a gradebook.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checker/options.h"
+#include "checker/run/process.h"
+#include "checker/runs.h"
+
+// One object: "program" (the command checked), "version" (the checker's),
+// "cases_checked" ("exercise" or "all"), "line_ends" ("exact" or "any"),
+// "confined" (true where each case is held in its cell, else false, with
+// "not_held", what is not),
+// "passed" and "failed" (counts), "skipped" (each case's "id", "name" and
+// "why"), and "cases", each with its "id", "name", "input", "passed" and
+// "differences", each difference with its "kind" and "message", and
+// "line", "column", "expected", "got" and "line_ends_set_aside" where it
+// has them.  A program that could not be started has "not_started" with
+// why, and no cases.
+std::string JsonReport(const TPupilCheck& check, const TOptions& options, const TConfinement& confinement);
+
+// One object with "version", "cases_checked", "line_ends", "passed" and
+// "failed" (counts of pupils), and "pupils", each an object as JsonReport's
+// with the pupil's name as "pupil".
+std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& options,
+                      const TConfinement& confinement);
