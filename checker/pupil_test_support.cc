@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     std::cout << LineEnd();
   }
   std::cout << std::flush;
-  if (!Is("no-wait")) std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  // Ends without reading the last Enter: at once, or once it has surely
+  // been typed, so that it is left unread.
+  if (Is("no-wait-late")) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (!Is("no-wait") && !Is("no-wait-late")) std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   return Is("status-1") ? 1 : 0;
 }

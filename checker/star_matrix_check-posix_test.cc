@@ -135,6 +135,7 @@ TEST(StarMatrixCheckTest, EachFaultFailsTheCasesThatShowIt) {
       {"narrow", AllBut({Before}), "standard output differs at line 2"},
       {"status-1", AllBut({Before}), "exit status 1, not 0"},
       {"no-wait", {OnTerminal}, "ended without waiting for the last Enter"},
+      {"no-wait-late", {OnTerminal}, "ended without waiting for the last Enter"},
       {"hold-prompt", {OnTerminal},
        "typed: nothing: no answer was typed\n        the screen did not show what comes before answer 1 within 1 s"},
       {"crash-on-word", {"a word is no number: asked again"}, "ended by signal 6"},

@@ -68,6 +68,9 @@ def main():
          [f"FAILED  {TERMINAL}\n", "the screen did not show what comes before answer 1 within 2 s"]),
         (["--timeout", "2", pupil, "no-wait"], "C", 1, "12 passed, 1 failed",
          [f"FAILED  {TERMINAL}\n", "ended without waiting for the last Enter"]),
+        # The last Enter typed, then left unread, however late the console takes it.
+        (["--timeout", "2", pupil, "no-wait-late"], "C", 1, "12 passed, 1 failed",
+         [f"FAILED  {TERMINAL}\n", "ended without waiting for the last Enter"]),
         (["cmd.exe", "/c", "echo", "4"], "C", 1, "0 passed, 13 failed", []),
         (["no-such-pupil.exe"], "C", 2, "",
          ["star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"]),

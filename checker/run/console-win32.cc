@@ -29,6 +29,10 @@ constexpr std::string_view PartArgument = "--on-pseudo-console";
 // The part's status when it cannot start the program: its error's code
 // follows in the low bits.
 constexpr DWORD PartFailed = 0xE5000000;
+// The part's word that the program has ended, and the key the checker
+// then types after all others, which no answer holds (Ctrl+_).
+constexpr char Ended = 'E';
+constexpr char EndOfKeys = '\x1f';
 constexpr DWORD_PTR PseudoConsoleAttribute = 0x00020016;  // PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE
 constexpr COORD ScreenSize = {ScreenColumns, ScreenRows};
 
@@ -57,6 +61,7 @@ struct TRendered {
   std::string Rendered;
   size_t Total = 0;
   bool Ended = false;
+  bool KeysEnded = false;  // the end of the keys typed: no answer after it
   size_t Keep = 0;
 
   void Take(const char* chunk, DWORD count) {
@@ -153,17 +158,22 @@ bool RunsCheckerPart(int argc, const char* const* argv, int& status) {
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   status = static_cast<int>(code);
-  // Each key pressed and not read; a key's release is no key typed.
-  INPUT_RECORD events[64];
-  DWORD count = 0;
-  DWORD unread = 0;
-  if (PeekConsoleInputA(startup.hStdInput, events, 64, &count) != FALSE) {
-    for (DWORD at = 0; at < count; ++at) {
-      const KEY_EVENT_RECORD& key = events[at].Event.KeyEvent;
-      if (events[at].EventType == KEY_EVENT && key.bKeyDown != FALSE && key.uChar.AsciiChar != 0) ++unread;
-    }
-  }
+  // The program has ended: the checker types the end of the keys, and
+  // every key typed before it is in the console's input by the time it is,
+  // however late the console took it.
   DWORD written = 0;
+  WriteFile(report, &Ended, sizeof Ended, &written, nullptr);
+  // Each key pressed and not read; a key's release is no key typed.
+  DWORD unread = 0;
+  for (bool last = false; !last;) {
+    INPUT_RECORD event{};
+    DWORD count = 0;
+    if (ReadConsoleInputA(startup.hStdInput, &event, 1, &count) == FALSE || count == 0) break;
+    const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+    if (event.EventType != KEY_EVENT || key.bKeyDown == FALSE || key.uChar.AsciiChar == 0) continue;
+    last = key.uChar.AsciiChar == EndOfKeys;
+    if (!last) ++unread;
+  }
   WriteFile(report, &unread, sizeof unread, &written, nullptr);
   return true;
 }
@@ -237,6 +247,18 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
     shown.Ended = true;
     shown.Changed.notify_all();
   });
+  // Once the part says the program has ended, the end of the keys, typed
+  // after every answer, so that the part counts those left unread however
+  // late the console takes them.
+  std::thread ender([&] {
+    char ended = 0;
+    DWORD got = 0;
+    if (ReadFile(report[0], &ended, sizeof ended, &got, nullptr) == FALSE || got != sizeof ended) return;
+    const std::lock_guard<std::mutex> hold(shown.Lock);
+    shown.KeysEnded = true;
+    DWORD written = 0;
+    WriteFile(keys[1], &EndOfKeys, sizeof EndOfKeys, &written, nullptr);
+  });
 
   // Each answer, Enter a CR as a keyboard gives it; and as the console
   // echoes it, a line of the screen.
@@ -246,7 +268,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   {
     std::unique_lock<std::mutex> hold(shown.Lock);
     for (;;) {
-      while (!shown.Ended && typed < answers.size() && typed < shownAtRead.size()) {
+      while (!shown.Ended && !shown.KeysEnded && typed < answers.size() && typed < shownAtRead.size()) {
         if (!ReadyFor(ScreenText(shown.Rendered), typed, shownAtRead, answers)) break;
         // A program that has ended reads nothing more: the part alone is left.
         JOBOBJECT_BASIC_ACCOUNTING_INFORMATION processes{};
@@ -270,6 +292,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   }
   TerminateJobObject(job, 1);
   waiter.join();
+  ender.join();
   // What the console rendered before it closed is in the pipe.
   PseudoConsoles().Close(console);
   SetEvent(rendering.Stop);
