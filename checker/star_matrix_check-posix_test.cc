@@ -241,28 +241,7 @@ TEST(StarMatrixCheckTest, ARightPythonProgramPasses) {
   const std::string python = "/usr/bin/python3";
   if (access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << python;
   const TFolder folder;
-  const std::string script = folder.Add("pupil.py", R"(import sys
-out = sys.stdout.buffer
-def answer():
-    out.write(b"Zadej rozmer matice: ")
-    out.flush()
-    while True:
-        line = sys.stdin.buffer.readline()
-        if not line:
-            sys.exit(0)
-        if line.split():
-            return line.split()[0]
-size = 0
-while not (1 <= size <= 99 and size % 2 == 1):
-    word = answer()
-    size = int(word) if word.lstrip(b"+-").isdigit() and len(word) < 10 else 0
-middle = (size + 1) // 2
-rows = [b"".join(b"  1" if r == c or r + c == size + 1 or middle in (r, c) else b"  0"
-                 for c in range(1, size + 1)) + b"\r\n" for r in range(1, size + 1)]
-out.write(b"Tisk matice\r\n" + b"".join(rows))
-out.flush()
-sys.stdin.buffer.readline()
-)");
+  const std::string script = folder.Add("pupil.py", RightPython);
   const TChecked checked = Check({python, script});
   EXPECT_EQ(checked.Status, 0) << checked.Output << checked.Error;
   EXPECT_TRUE(checked.Output.ends_with("13 passed, 0 failed\n")) << checked.Output;
