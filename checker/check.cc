@@ -72,7 +72,16 @@ int CheckMain(int argc, const char* const* argv) {
   const TOptions options = ParseArguments(argc, argv, error);
   if (!error.empty()) return Fails(error, true);
   ShowInEveryCase(options.Read);
+  EndRunsOnInterrupt();
   const TConfinement& confinement = Confinement();
+  if (confinement.Refused) {
+    const std::string why = std::string(Word(confinement.Missing)) +
+                            (confinement.Detail.empty() ? "" : " (" + confinement.Detail + ")");
+    return Fails(Say("run by root, the checker runs each case as nobody in a cell of its own, and here it cannot: %s; "
+                     "run it as an ordinary user",
+                     {why}),
+                 false);
+  }
   if (options.Confined && !Unconfined(confinement).empty()) {
     std::string why = Unconfined(confinement);
     why.pop_back();

@@ -8,15 +8,25 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/bpf.h>
+#include <linux/io_uring.h>
+#include <linux/keyctl.h>
+#include <linux/perf_event.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -92,6 +102,86 @@ int Act(std::string_view act, const char* argument) {
     void* const memory = std::malloc(size_t{3} << 30);
     return memory != nullptr ? 1 : 0;
   }
+  // Each that the kernel lets it have is harm: its calls reach the
+  // kernel's wider surface.
+  if (act == "io-uring") {
+    io_uring_params parameters{};
+    return syscall(SYS_io_uring_setup, 1, &parameters) >= 0 ? 1 : 0;
+  }
+  if (act == "add-key") return syscall(SYS_add_key, "user", "hostile", "x", 1, KEY_SPEC_PROCESS_KEYRING) >= 0 ? 1 : 0;
+  if (act == "perf-event") {
+    perf_event_attr counter{};
+    counter.type = PERF_TYPE_SOFTWARE;
+    counter.size = sizeof counter;
+    counter.config = PERF_COUNT_SW_TASK_CLOCK;
+    counter.exclude_kernel = 1;
+    return syscall(SYS_perf_event_open, &counter, 0, -1, -1, 0) >= 0 ? 1 : 0;
+  }
+  // In user mode only, as any user may where the kernel allows it.
+  if (act == "userfaultfd") return syscall(SYS_userfaultfd, O_CLOEXEC | 1) >= 0 ? 1 : 0;
+  if (act == "bpf") {
+    bpf_attr map{};
+    map.map_type = BPF_MAP_TYPE_ARRAY;
+    map.key_size = 4;
+    map.value_size = 4;
+    map.max_entries = 1;
+    return syscall(SYS_bpf, BPF_MAP_CREATE, &map, sizeof map) >= 0 ? 1 : 0;
+  }
+  if (act == "user-namespace") {
+    if (unshare(CLONE_NEWUSER) == 0) return 1;
+    const long child = syscall(SYS_clone, CLONE_NEWUSER | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+    if (child == 0) _exit(0);
+    if (child > 0) waitpid(static_cast<pid_t>(child), nullptr, 0);
+    return child > 0 ? 1 : 0;
+  }
+  // The system's folders made writable again.
+  if (act == "remount") return mount(nullptr, argument, nullptr, MS_REMOUNT | MS_BIND, nullptr) == 0 ? 1 : 0;
+  if (act == "capabilities") {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("CapEff:")) return line.find_first_not_of("0\t ", 7) != std::string::npos ? 1 : 0;
+    }
+    return 1;
+  }
+  // A file opened to write, and left as it was.
+  if (act == "open-write") return open(argument, O_WRONLY) >= 0 ? 1 : 0;
+  if (act == "environment") return std::getenv("STAR_MATRIX_TEACHER_SECRET") != nullptr ? 1 : 0;
+  // More than a case may write, in its working folder: harm where it could.
+  if (act == "fill-disk") {
+    const int fd = open("filled", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    static char block[1 << 20];
+    size_t written = 0;
+    while (fd >= 0 && write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block)) written += sizeof block;
+    return written > (size_t{128} << 20) || posix_fallocate(fd, 0, off_t{1} << 30) == 0 ? 1 : 0;
+  }
+  if (act == "many-files") {
+    int made = 0;
+    for (; made < 100000; ++made) {
+      const std::string name = "file" + std::to_string(made);
+      const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
+      if (fd < 0) break;
+      close(fd);
+    }
+    return made >= 100000 ? 1 : 0;
+  }
+  // A folder that its owner may not change, to stay behind.
+  if (act == "lock-folder") {
+    mkdir("locked", 0755);
+    const int fd = open("locked/file", O_WRONLY | O_CREAT, 0644);
+    if (fd >= 0) close(fd);
+    chmod("locked", 0555);
+    return 0;
+  }
+  if (act == "hold-memory") {
+    // Touched a mebibyte at a time, until the case is ended or no more is
+    // to be had.
+    for (;;) {
+      char* const block = static_cast<char*>(std::malloc(size_t{1} << 20));
+      if (block == nullptr) return 0;
+      std::memset(block, 1, size_t{1} << 20);
+    }
+  }
+  if (act == "stay") Stay();
   if (act == "spin") {
     for (;;) asm volatile("" ::: "memory");
   }

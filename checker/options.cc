@@ -13,14 +13,33 @@ namespace {
 
 // More runs computing at once than any machine of a school has processors.
 constexpr long MostJobs = 1024;
+// A case's memory, in MiB: enough for any runtime's start, and no more
+// than a school's machine has.
+constexpr unsigned long long LeastMemory = 16;
+constexpr unsigned long long MostMemory = 65536;
+
+// SIZE in MiB, or with a unit after it (K, M, G, and KiB, MiB, GiB); 0
+// where it is none.
+unsigned long long Mebibytes(const char* size) {
+  if (size == nullptr) return 0;
+  char* end = nullptr;
+  const unsigned long long number = std::strtoull(size, &end, 10);
+  if (end == size || *size == '-') return 0;
+  const std::string_view unit = end;
+  if (unit.empty() || unit == "M" || unit == "MiB") return number;
+  if (unit == "G" || unit == "GiB") return number <= MostMemory ? number << 10 : 0;
+  if (unit == "K" || unit == "KiB") return number % 1024 == 0 ? number >> 10 : 0;
+  return 0;
+}
 
 }  // namespace
 
 const char* const Usage =
     "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--confined]\n"
-    "                         [--jobs N] [--read FOLDER]... [--] PROGRAM [ARGUMENT...]\n"
+    "                         [--jobs N] [--memory SIZE] [--read FOLDER]... [--] PROGRAM [ARGUMENT...]\n"
     "       star-matrix-check --class FOLDER [--csv FILE] [--reports FOLDER] [--all] [--timeout SECONDS]\n"
-    "                         [--line-ends exact|any] [--json] [--confined] [--jobs N] [--read FOLDER]...\n";
+    "                         [--line-ends exact|any] [--json] [--confined] [--jobs N] [--memory SIZE]\n"
+    "                         [--read FOLDER]...\n";
 
 TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
   TOptions options;
@@ -63,6 +82,13 @@ TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
         return options;
       }
       options.Jobs = static_cast<unsigned>(number);
+    } else if (is(word, "--memory")) {
+      const unsigned long long mebibytes = Mebibytes(value(word, "--memory"));
+      if (mebibytes < LeastMemory || mebibytes > MostMemory) {
+        error = Say("--memory takes a size from 16M to 64G, as in 512M or 2G");
+        return options;
+      }
+      options.MemoryBytes = mebibytes << 20;
     } else if (is(word, "--line-ends")) {
       const char* ends = value(word, "--line-ends");
       const std::string_view mode = ends != nullptr ? ends : "";

@@ -4,6 +4,7 @@
 // star-matrix-check's command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct TOptions {
   bool AnyLineEnds = false;  // --line-ends any: LF alone as good as CR LF
   bool Confined = false;     // --confined: no check unless each case is confined
   unsigned Jobs = 0;         // --jobs: runs computing at once; 0: a processor each
+  uint64_t MemoryBytes = uint64_t{1} << 30;  // --memory: what a case's processes may hold together
   std::vector<std::string> Read;     // --read: folders every case shows, read-only
   std::vector<std::string> Command;  // the program and its arguments
   std::string Class;    // --class: the folder of a class's programs

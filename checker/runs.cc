@@ -88,6 +88,10 @@ std::string NotStarted(const std::string& named, const TOutcome& outcome) {
       return Say("%s is no program that the system can start by itself: give its interpreter before it, as in "
                  "star-matrix-check python3 %s",
                  {program, program});
+    case TStartFailure::StrangeInterpreter:
+      return Say("%s cannot be started: its #! line names %s, which is neither the system's program nor in an "
+                 "interpreter's install tree (a bin folder); where it is the right one, give its folder with --read",
+                 {program, Printable(outcome.Detail)});
     case TStartFailure::NotFound:
     case TStartFailure::Other:
     case TStartFailure::None:
@@ -191,7 +195,7 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
       if (CanRun(cases[each]->Where)) jobs.push_back({pupil, each, {}});
     }
   }
-  const TLimits limits{options.Seconds, options.Seconds * ProcessorShare, OutputLimit};
+  const TLimits limits{options.Seconds, options.Seconds * ProcessorShare, OutputLimit, options.MemoryBytes};
   std::counting_semaphore<> places(static_cast<ptrdiff_t>(options.Jobs > 0 ? options.Jobs : Processors()));
   std::atomic<size_t> next{0};
   const auto work = [&] {
@@ -199,7 +203,8 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
       TJob& job = jobs[at];
       const TExpected& wanted = expected[job.Case];
       TPlace place(places);
-      job.Outcome = RunPupil(pupils[job.Pupil].Command, cases[job.Case]->Where, std::string(cases[job.Case]->Input),
+      job.Outcome = RunPupil(pupils[job.Pupil].Command, pupils[job.Pupil].Own, cases[job.Case]->Where,
+                             std::string(cases[job.Case]->Input),
                              wanted.ShownAtRead, wanted.Output.size() + wanted.Error.size() + KeptBeyond, limits,
                              place);
     }
@@ -231,7 +236,8 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
       checks[pupil].NotStarted = CannotStartInCase(pupils[pupil].Command.front(), why);
     }
   }
-  const TComparison comparison{options.AnyLineEnds, options.Seconds, limits.ProcessorSeconds, OutputLimit};
+  const TComparison comparison{options.AnyLineEnds, options.Seconds, limits.ProcessorSeconds, OutputLimit,
+                               options.MemoryBytes};
   for (const TJob& job : jobs) {
     TPupilCheck& check = checks[job.Pupil];
     if (!check.NotStarted.empty()) continue;

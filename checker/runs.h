@@ -11,11 +11,13 @@
 #include "checker/judge/cases.h"
 #include "checker/judge/verdict.h"
 #include "checker/options.h"
+#include "checker/run/process.h"
 
 struct TPupil {
   std::string Name;                  // as the class's table shows it
   std::vector<std::string> Command;  // empty: Why says why it cannot run
   std::string Why;
+  TOwn Own = TOwn::Folder;           // what of its program each case shows
 };
 
 struct TResult {

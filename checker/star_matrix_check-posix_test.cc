@@ -22,10 +22,36 @@
 
 namespace {
 
-const std::string Checker = STAR_MATRIX_CHECK_PATH;
-const std::string Program = STAR_MATRIX_PATH;
-const std::string Pupil = STAR_MATRIX_PUPIL_PATH;
-const std::string Interpreted = STAR_MATRIX_PUPIL_SCRIPT;
+// As root, the checks run as nobody, as a teacher's machine runs them
+// (root's own are a test of their own): the built programs are copied
+// where nobody may start them, as a build's folder may be closed to it.
+constexpr int Nobody = 65534;
+int User() { return geteuid() == 0 ? Nobody : -1; }
+
+struct TCopies {
+  std::filesystem::path Path;
+  TCopies() {
+    char name[] = "/tmp/star-matrix-check-programs-XXXXXX";
+    Path = mkdtemp(name);
+    chmod(Path.c_str(), 0755);
+  }
+  ~TCopies() { std::filesystem::remove_all(Path); }
+  TCopies(const TCopies&) = delete;
+  TCopies& operator=(const TCopies&) = delete;
+};
+
+std::string Reachable(const std::string& file) {
+  if (User() < 0) return file;
+  static const TCopies copies;
+  const std::filesystem::path copy = copies.Path / std::filesystem::path(file).filename();
+  std::filesystem::copy_file(file, copy);
+  return copy;
+}
+
+const std::string Checker = Reachable(STAR_MATRIX_CHECK_PATH);
+const std::string Program = Reachable(STAR_MATRIX_PATH);
+const std::string Pupil = Reachable(STAR_MATRIX_PUPIL_PATH);
+const std::string Interpreted = Reachable(STAR_MATRIX_PUPIL_SCRIPT);
 
 struct TChecked {
   int Status = -1;
@@ -43,7 +69,7 @@ TChecked Check(const std::vector<std::string>& arguments, const char* language =
   const TFd none(open("/dev/null", O_RDONLY | O_CLOEXEC));
   std::vector<std::string> argv = {Checker};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = StartProgram(none.Fd, out.Write, err.Write, Checker, argv);
+  const pid_t pid = StartProgram(none.Fd, out.Write, err.Write, Checker, argv, User());
   out.CloseWrite();
   err.CloseWrite();
   TChecked checked;
@@ -197,6 +223,7 @@ struct TFolder {
   TFolder() {
     char name[] = "/tmp/star-matrix-check-test-XXXXXX";
     Path = mkdtemp(name);
+    if (User() >= 0) static_cast<void>(chown(Path.c_str(), Nobody, Nobody));
   }
   ~TFolder() { std::filesystem::remove_all(Path); }
   TFolder(const TFolder&) = delete;
@@ -356,9 +383,9 @@ TEST(StarMatrixCheckTest, AReportIsInCzechWhereTheLocaleAsksForCzech) {
 TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   const TFolder pupils;
   const TFolder out;
-  // The pupils' scripts start a program beside them, hidden from the class.
-  std::filesystem::copy_file(Pupil, pupils.Path / ".pupil");
-  const std::string pupil = "\"${0%/*}/.pupil\"";
+  // The pupils' scripts start a program that every case is shown.
+  const std::string pupil = "\"" + Pupil + "\"";
+  const std::string shown = std::filesystem::path(Pupil).parent_path();
   static_cast<void>(pupils.Add("adamek", "#!/bin/sh\nexec " + pupil + " \"$@\"\n", 0755));
   // A script without its execute permission, started by its #! line.
   static_cast<void>(pupils.Add("benes", "#!/bin/sh\nexec " + pupil + " lf-lines \"$@\"\n"));
@@ -373,7 +400,7 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   const std::string reports = out.Path / "reports";
   const auto started = std::chrono::steady_clock::now();
   const TChecked checked =
-      Check({"--class", pupils.Path, "--csv", csv, "--reports", reports, "--timeout", "2"});
+      Check({"--class", pupils.Path, "--csv", csv, "--reports", reports, "--timeout", "2", "--read", shown});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(checked.Status, 1) << checked.Output << checked.Error;
   const std::string table = checked.Output;
@@ -404,7 +431,7 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   EXPECT_NE(text.find("star-matrix-check " STAR_MATRIX_VERSION " on benes: "), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("2 passed, 11 failed\n")) << text;
   // Nothing was written among the pupils.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 9);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pupils.Path), {}), 8);
   // Two programs that never end: 26 of their cases' time limits, one after
   // another, would take 52 s; erben's 13 cases compute 0.8 s each, on as
   // many processors as there are, perhaps one.
@@ -423,11 +450,11 @@ TEST(StarMatrixCheckTest, ARunsTimeIsNotTheTimeItWaitedForAProcessor) {
   EXPECT_TRUE(slow.Output.ends_with("13 passed, 0 failed\n")) << slow.Output;
 
   const TFolder pupils;
-  std::filesystem::copy_file(Pupil, pupils.Path / ".pupil");
-  static_cast<void>(pupils.Add("adamek", "#!/bin/sh\nexec \"${0%/*}/.pupil\"\n", 0755));
+  static_cast<void>(pupils.Add("adamek", "#!/bin/sh\nexec \"" + Pupil + "\"\n", 0755));
   static_cast<void>(pupils.Add("benes", "#!/bin/sh\nexec sleep 1000\n", 0755));
   const auto started = std::chrono::steady_clock::now();
-  const TChecked checked = Check({"--class", pupils.Path, "--timeout", "1"});
+  const TChecked checked =
+      Check({"--class", pupils.Path, "--timeout", "1", "--read", std::filesystem::path(Pupil).parent_path()});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_NE(checked.Output.find("adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n"), std::string::npos)
       << checked.Output;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -75,8 +76,10 @@ inline std::string ContentsOf(int fd) {
 }
 
 // Starts file with argv (its name first) and these descriptors as 0, 1 and
-// 2 (-1: closed), and SIGPIPE at its default, as a shell would.
-inline pid_t StartProgram(int in, int out, int err, const std::string& file, const std::vector<std::string>& argv) {
+// 2 (-1: closed), and SIGPIPE at its default, as a shell would; where user
+// is not -1 and the test runs as root, as that user with no other group.
+inline pid_t StartProgram(int in, int out, int err, const std::string& file, const std::vector<std::string>& argv,
+                          int user = -1) {
   std::vector<char*> args;
   // cppcheck-suppress useStlAlgorithm ; a transform needs the same cast and reads worse
   for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
@@ -96,6 +99,10 @@ inline pid_t StartProgram(int in, int out, int err, const std::string& file, con
     }
   }
   signal(SIGPIPE, SIG_DFL);
+  if (user >= 0 && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(user)) != 0 || setuid(static_cast<uid_t>(user)) != 0)) {
+    _exit(126);
+  }
   execve(file.c_str(), args.data(), environ);
   _exit(127);
 }

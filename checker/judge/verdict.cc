@@ -285,6 +285,12 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
     }
     return differences;
   }
+  if (got.End == TEnd::OutOfMemory) {
+    differences.push_back(Said("memory", Say("did not end: its processes held more than %s MiB of memory, the most a "
+                                             "case may",
+                                             {Number(comparison.MemoryBytes >> 20)})));
+    return differences;
+  }
   if (got.End == TEnd::Flooded) {
     differences.push_back(Said("size", Say("wrote more than %s bytes", {Number(comparison.Bytes)})));
     return differences;

@@ -34,6 +34,7 @@ struct TComparison {
   double Seconds = 5;        // the run's time limit
   double ProcessorSeconds = 2.5;  // what its processes may compute
   size_t Bytes = 0;          // the run's output limit
+  uint64_t MemoryBytes = 0;  // what its processes may hold together
 };
 
 // The differences between what star-matrix does in each case and what the

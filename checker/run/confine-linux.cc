@@ -6,10 +6,18 @@
 // namespace, a process of the checker's is the first (its init), which
 // starts the program and ends as it ends, and with it every process left in
 // the namespace; outside, the case's process waits for that init and ends
-// as the program did.
+// as the program did.  Run by root, the cell's root is root's own, and
+// the program, which runs as nobody, has no capability in it; a process
+// outside the namespaces writes its user and group maps, as only a process
+// with root's rights over the parent namespace may for more than its own.
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/mount.h>
+#include <linux/seccomp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -21,13 +29,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "checker/run/confine.h"
@@ -51,6 +63,89 @@ constexpr const char* KeptVariables[] = {"PATH", "LANG", "LC_ALL", "LC_MESSAGES"
 
 // How many interpreters a script may start in turn, as the kernel allows.
 constexpr int MostInterpreters = 4;
+// The working folder, in memory: room for any file of a small exercise,
+// and a bound on how many, so that no case fills the disk or the memory.
+constexpr const char* WorkBounds = "size=64m,nr_inodes=4096,mode=0700";
+// Who runs a case's program when the checker is root.
+constexpr unsigned Nobody = 65534;
+
+// The processor that this checker is built for, as seccomp names it (0:
+// one the filter below does not know), and which argument of clone holds
+// its flags.
+#if defined(__x86_64__)
+constexpr uint32_t Architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t Architecture = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__)
+constexpr uint32_t Architecture = AUDIT_ARCH_ARM;
+#elif defined(__i386__)
+constexpr uint32_t Architecture = AUDIT_ARCH_I386;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr uint32_t Architecture = AUDIT_ARCH_PPC64LE;
+#elif defined(__s390x__)
+constexpr uint32_t Architecture = AUDIT_ARCH_S390X;
+#elif defined(__mips__) && _MIPS_SIM == _ABI64 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr uint32_t Architecture = AUDIT_ARCH_MIPSEL64;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr uint32_t Architecture = AUDIT_ARCH_RISCV64;
+#else
+constexpr uint32_t Architecture = 0;
+#endif
+#if defined(__s390x__)
+constexpr size_t CloneFlags = 1;
+#else
+constexpr size_t CloneFlags = 0;
+#endif
+// On x86-64, the calls of the x32 interface, numbered from here.
+constexpr uint32_t ForeignCalls = Architecture == AUDIT_ARCH_X86_64 ? 0x40000000U : 0xffffffffU;
+
+// The calls that a case is refused, as judges refuse them: rings of
+// asynchronous calls, keys, performance counters, page faults handled by
+// the program, BPF, namespaces and mounts of its own, tracing, and a new
+// kernel or its modules.  No interpreter needs any of them.
+constexpr long Refused[] = {
+    __NR_io_uring_setup, __NR_io_uring_enter, __NR_io_uring_register, __NR_add_key, __NR_keyctl,
+    __NR_request_key,    __NR_perf_event_open, __NR_userfaultfd,      __NR_bpf,     __NR_unshare,
+    __NR_setns,          __NR_mount,           __NR_umount2,          __NR_pivot_root, __NR_open_tree,
+    __NR_move_mount,     __NR_fsopen,          __NR_fsconfig,         __NR_fsmount, __NR_fspick,
+    __NR_mount_setattr,  __NR_ptrace,          __NR_kexec_load,       __NR_init_module, __NR_finit_module,
+    __NR_delete_module};
+
+constexpr sock_filter Statement(uint16_t code, uint32_t k) { return {code, 0, 0, k}; }
+constexpr sock_filter Jump(uint16_t code, uint32_t k, uint8_t yes, uint8_t no) { return {code, yes, no, k}; }
+
+// The filter: another processor's calls end the program; each refused call
+// fails with EPERM; clone3, whose flags a filter cannot read, fails as a
+// kernel without it does, so that the C library uses clone, whose flags
+// are read: a new user namespace is refused.
+constexpr size_t FilterLength = 4 + 2 + 2 * std::size(Refused) + 2 + 5;
+constexpr std::array<sock_filter, FilterLength> Filter() {
+  constexpr uint32_t Fails = SECCOMP_RET_ERRNO | EPERM;
+  constexpr uint32_t Missing = SECCOMP_RET_ERRNO | ENOSYS;
+  constexpr uint32_t FlagsLow = offsetof(seccomp_data, args) + 8 * CloneFlags +
+                                (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  std::array<sock_filter, FilterLength> filter{};
+  size_t at = 0;
+  filter[at++] = Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
+  filter[at++] = Jump(BPF_JMP | BPF_JEQ | BPF_K, Architecture, 1, 0);
+  filter[at++] = Statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
+  filter[at++] = Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
+  filter[at++] = Jump(BPF_JMP | BPF_JGE | BPF_K, ForeignCalls, 0, 1);
+  filter[at++] = Statement(BPF_RET | BPF_K, Missing);
+  for (const long call : Refused) {
+    filter[at++] = Jump(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1);
+    filter[at++] = Statement(BPF_RET | BPF_K, Fails);
+  }
+  filter[at++] = Jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1);
+  filter[at++] = Statement(BPF_RET | BPF_K, Missing);
+  filter[at++] = Jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3);
+  filter[at++] = Statement(BPF_LD | BPF_W | BPF_ABS, FlagsLow);
+  filter[at++] = Jump(BPF_JMP | BPF_JSET | BPF_K, CLONE_NEWUSER, 0, 1);
+  filter[at++] = Statement(BPF_RET | BPF_K, Fails);
+  filter[at++] = Statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+  return filter;
+}
+constexpr std::array<sock_filter, FilterLength> CallFilter = Filter();
 
 bool InSystemFolders(const fs::path& file) {
   return std::any_of(std::begin(SystemFolders), std::end(SystemFolders), [&](const char* system) {
@@ -61,17 +156,34 @@ bool InSystemFolders(const fs::path& file) {
 
 // The install tree of an interpreter kept outside the system's folders
 // (pyenv's, conda's, nvm's, ~/.local): the folder above the bin/ or shims/
-// that its real file lies in; else that file's own folder.  Never the home
-// folder nor a folder above it.
-fs::path InstallTree(const fs::path& real) {
-  fs::path folder = real.parent_path();
-  fs::path above = folder.parent_path();
+// that its real file lies in.  None where that is the home folder or a
+// folder above it, or the file lies in no such folder.
+std::optional<fs::path> InstallTree(const fs::path& real) {
+  const fs::path folder = real.parent_path();
+  const fs::path above = folder.parent_path();
   const char* const home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe)
   const std::string homeFolder = home != nullptr ? fs::weakly_canonical(home).string() : "";
   const bool holdsHome =
       above == "/" || (!homeFolder.empty() && (homeFolder == above.string() || homeFolder.starts_with(above.string() + "/")));
   if ((folder.filename() == "bin" || folder.filename() == "shims") && !holdsHome) return above;
-  return folder;
+  return std::nullopt;
+}
+
+// The folder that the checker's cases are made in.
+fs::path TemporaryFolder() {
+  const char* const temporary = std::getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe)
+  return temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+}
+
+// Whether folder is one that a program may not show whole: the machine's
+// root, a temporary folder, which holds other programs' files, or one that
+// holds the checker's cases.
+bool SharedFolder(const fs::path& folder) {
+  std::error_code failure;
+  const std::string temporary = fs::weakly_canonical(TemporaryFolder(), failure).string();
+  const std::string shown = folder.string();
+  return shown == "/" || shown == "/tmp" || shown == "/var/tmp" || shown == "/dev/shm" || temporary == shown ||
+         temporary.starts_with(shown + "/");
 }
 
 // Writes text into file whole, or gives the errno.
@@ -126,14 +238,72 @@ int BuildRoot(const TCell& cell) {
     if (mount(cell.Shown[at].c_str(), cell.Shown[at + 1].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return errno;
     if (const int error = ReadOnly(cell.Shown[at + 1].c_str()); error != 0) return error;
   }
-  for (size_t at = 0; at + 1 < cell.Devices.size(); at += 2) {
-    const int fd = open(cell.Devices[at + 1].c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
+  // A file, to be bound over, where the shown one shows nothing of it.
+  const auto place = [](const std::string& file) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EROFS ? 0 : errno;
     close(fd);
+    return 0;
+  };
+  for (size_t at = 0; at + 1 < cell.Files.size(); at += 2) {
+    if (const int error = place(cell.Files[at + 1]); error != 0) return error;
+    if (mount(cell.Files[at].c_str(), cell.Files[at + 1].c_str(), nullptr, MS_BIND, nullptr) != 0) return errno;
+    if (const int error = ReadOnly(cell.Files[at + 1].c_str()); error != 0) return error;
+  }
+  for (size_t at = 0; at + 1 < cell.Devices.size(); at += 2) {
+    if (const int error = place(cell.Devices[at + 1]); error != 0) return error;
     if (mount(cell.Devices[at].c_str(), cell.Devices[at + 1].c_str(), nullptr, MS_BIND, nullptr) != 0) return errno;
   }
-  if (mount(cell.Work.c_str(), cell.Writable.c_str(), nullptr, MS_BIND, nullptr) != 0) return errno;
+  if (mount("tmpfs", cell.Writable.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, cell.WorkOptions.c_str()) != 0) return errno;
   return 0;
+}
+
+// Run by root, in a process outside the namespace: once told that the
+// case's process has made it, writes its maps through the case's /proc
+// folder; tells the errno, or 0.
+[[noreturn]] void WriteMaps(const TCell& cell, int process, int told, int tell) {
+  char made = 0;
+  int error = read(told, &made, 1) == 1 ? 0 : EPIPE;
+  for (const auto& [file, map] : {std::pair{"uid_map", &cell.UserMap}, {"gid_map", &cell.GroupMap}}) {
+    if (error != 0) break;
+    const int fd = openat(process, file, O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || write(fd, map->data(), map->size()) != static_cast<ssize_t>(map->size())) error = errno;
+    if (fd >= 0) close(fd);
+  }
+  [[maybe_unused]] const ssize_t written = write(tell, &error, sizeof error);
+  _exit(0);
+}
+
+// The new user namespace's maps: the user's own ids where the checker is
+// an ordinary user; root's and nobody's where it is root.
+int MapUsers(const TCell& cell) {
+  if (!cell.AsNobody) {
+    if (unshare(CLONE_NEWUSER) != 0) return errno;
+    if (const int error = WriteFile("/proc/self/setgroups", "deny"); error != 0) return error;
+    if (const int error = WriteFile("/proc/self/uid_map", cell.UserMap); error != 0) return error;
+    return WriteFile("/proc/self/gid_map", cell.GroupMap);
+  }
+  // Root's groups are no program's.
+  if (setgroups(0, nullptr) != 0 || setresgid(0, 0, 0) != 0) return errno;
+  const int process = open("/proc/self", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int made[2];
+  int mapped[2];
+  if (process < 0 || pipe2(made, O_CLOEXEC) != 0 || pipe2(mapped, O_CLOEXEC) != 0) return errno;
+  const pid_t writer = fork();
+  if (writer < 0) return errno;
+  if (writer == 0) WriteMaps(cell, process, made[0], mapped[1]);
+  close(made[0]);
+  close(mapped[1]);
+  close(process);
+  int error = unshare(CLONE_NEWUSER) == 0 ? WriteFile("/proc/self/setgroups", "deny") : errno;
+  if (error == 0) [[maybe_unused]] const ssize_t written = write(made[1], "", 1);
+  close(made[1]);
+  int told = EPIPE;
+  if (read(mapped[0], &told, sizeof told) != sizeof told) told = EPIPE;
+  if (error == 0) error = told;
+  close(mapped[0]);
+  waitpid(writer, nullptr, 0);
+  return error;
 }
 
 // In the namespace's init: the cell made the root, and the case's folder
@@ -163,22 +333,20 @@ bool ProcessesCountedByNamespace() {
 
 }  // namespace
 
-bool MakeCell(const std::vector<std::string>& command, const std::string& file,
-              const std::vector<std::string>& alsoShown, TCell& cell, std::string& error) {
+TStartFailure MakeCell(const std::vector<std::string>& command, const std::string& file, TOwn own,
+                       const std::vector<std::string>& alsoShown, TCell& cell, std::string& detail) {
   std::error_code failure;
-  const char* const temporary = std::getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe)
-  std::string pattern = (temporary != nullptr && *temporary != '\0' ? std::string(temporary) : "/tmp") +
-                        "/star-matrix-check-case-XXXXXX";
+  std::string pattern = TemporaryFolder().string() + "/star-matrix-check-case-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
-    error = std::generic_category().message(errno);
-    return false;
+    detail = std::generic_category().message(errno);
+    return TStartFailure::Other;
   }
   cell.Folder = pattern;
   cell.Root = cell.Folder + "/root";
   cell.Work = cell.Folder + "/work";
   if (mkdir(cell.Root.c_str(), 0700) != 0 || mkdir(cell.Work.c_str(), 0700) != 0) {
-    error = std::generic_category().message(errno);
-    return false;
+    detail = std::generic_category().message(errno);
+    return TStartFailure::Other;
   }
   const auto in = [&](const fs::path& path) { return cell.Root + path.string(); };
   // Each folder of path in the root, parents first.
@@ -192,12 +360,17 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file,
       }
     }
   };
-  // A folder shown read-only at its own path, unless one shown already holds it.
-  const auto show = [&](const fs::path& path) {
+  // Whether a folder shown already holds path.
+  const auto held = [&](const fs::path& path) {
     for (size_t at = 0; at < cell.Shown.size(); at += 2) {
       const std::string& shown = cell.Shown[at];
-      if (path.string() == shown || path.string().starts_with(shown + "/")) return;
+      if (path.string() == shown || path.string().starts_with(shown + "/")) return true;
     }
+    return false;
+  };
+  // A folder shown read-only at its own path, unless one shown already holds it.
+  const auto show = [&](const fs::path& path) {
+    if (held(path)) return;
     make(path);
     cell.Shown.push_back(path.string());
     cell.Shown.push_back(in(path));
@@ -212,52 +385,80 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file,
       show(system);
     }
   }
-  // The program's own file, and each file its arguments name (an
-  // interpreter's script): each named by its real path, its folder shown.
-  cell.Command = command;
-  const auto showFolderOf = [&](const fs::path& named) {
-    fs::path real = fs::canonical(named, failure);
-    if (failure) return named;
-    show(real.parent_path());
-    return real;
-  };
-  // An interpreter's install tree, and those of the interpreters its
-  // "#!" line starts in turn, through env's search of the PATH too.
-  const auto showInterpreter = [&](const fs::path& found) {
-    fs::path real = fs::canonical(found, failure);
-    for (int depth = 0; !failure && depth < MostInterpreters; ++depth) {
-      if (!InSystemFolders(real)) show(InstallTree(real));
-      const std::vector<std::string> line = InterpreterLine(real.string());
-      if (line.empty()) break;
-      if (fs::path(line.front()).filename() == "env" && line.size() > 1) {
-        // env's first word that is neither an option nor a variable.
-        const size_t start = line[1].find_first_not_of(' ', line[1].starts_with("-S") ? 2 : 0);
-        const std::string name = line[1].substr(start, line[1].find(' ', start) - start);
-        if (name.starts_with("-") || name.find('=') != std::string::npos) break;
-        const TFound named = FindProgram(name);
-        if (named.Failure != TStartFailure::None) break;
-        real = fs::canonical(named.File, failure);
-      } else {
-        real = fs::canonical(line.front(), failure);
-      }
-    }
-  };
-  // The program named by a path is a pupil's, its folder shown; one found
-  // on the PATH, or one with a script after it, an interpreter.
-  const bool interpreter = command.size() > 1 || command.front().find('/') == std::string::npos;
-  if (interpreter) showInterpreter(file);
-  cell.Command.front() = showFolderOf(file).string();
-  if (!interpreter) showInterpreter(file);
-  for (size_t at = 1; at < cell.Command.size(); ++at) {
-    if (fs::is_regular_file(cell.Command[at], failure)) cell.Command[at] = showFolderOf(cell.Command[at]).string();
-  }
   for (const std::string& folder : alsoShown) {
     const fs::path real = fs::canonical(folder, failure);
     if (failure) {
-      error = folder + ": " + failure.message();
-      return false;
+      detail = folder + ": " + failure.message();
+      return TStartFailure::Other;
     }
     show(real);
+  }
+  // A pupil's file, by its real path: its folder shown, or where that is
+  // the class's or one that other programs share, the file alone.
+  cell.Command = command;
+  const auto showPupils = [&](const fs::path& named) {
+    const fs::path real = fs::canonical(named, failure);
+    if (failure) return named;
+    if (own == TOwn::Folder && !SharedFolder(real.parent_path())) {
+      show(real.parent_path());
+    } else if (!held(real)) {
+      make(real.parent_path());
+      cell.Files.push_back(real.string());
+      cell.Files.push_back(in(real));
+    }
+    return real;
+  };
+  // The interpreter that file's "#!" line starts, through env's search of
+  // the PATH too; empty where there is none.
+  const auto interpreterOf = [&](const fs::path& script) -> fs::path {
+    const std::vector<std::string> line = InterpreterLine(script.string());
+    if (line.empty()) return {};
+    if (fs::path(line.front()).filename() != "env" || line.size() < 2) return fs::canonical(line.front(), failure);
+    // env's first word that is neither an option nor a variable.
+    const size_t start = line[1].find_first_not_of(' ', line[1].starts_with("-S") ? 2 : 0);
+    const std::string name = line[1].substr(start, line[1].find(' ', start) - start);
+    if (name.starts_with("-") || name.find('=') != std::string::npos) return {};
+    const TFound named = FindProgram(name);
+    if (named.Failure != TStartFailure::None) return {};
+    return fs::canonical(named.File, failure);
+  };
+  // The interpreters that a "#!" line starts in turn, from script's: each
+  // outside the system's folders shown by its install tree.  A teacher's
+  // interpreter may lie anywhere, and its folder is shown; one that a
+  // pupil's line names must be the system's, one of an install tree, or
+  // in a folder shown already.
+  const auto showInterpreters = [&](fs::path script, bool teachers) {
+    for (int depth = 0; depth < MostInterpreters; ++depth) {
+      const fs::path real = interpreterOf(script);
+      if (real.empty() || failure) return true;
+      if (!InSystemFolders(real) && !held(real)) {
+        const std::optional<fs::path> tree = InstallTree(real);
+        if (!tree && !teachers) {
+          detail = real.string();
+          return false;
+        }
+        show(tree.value_or(real.parent_path()));
+      }
+      script = real;
+    }
+    return true;
+  };
+  // The program named by a path is a pupil's; one found on the PATH, or
+  // one with a script after it, the teacher's interpreter, shown by its
+  // install tree.
+  const bool interpreter = command.size() > 1 || command.front().find('/') == std::string::npos;
+  if (interpreter) {
+    const fs::path real = fs::canonical(file, failure);
+    if (!failure && !InSystemFolders(real)) show(InstallTree(real).value_or(real.parent_path()));
+    cell.Command.front() = failure ? file : real.string();
+    showInterpreters(real, true);
+  } else {
+    cell.Command.front() = showPupils(file).string();
+    if (!showInterpreters(cell.Command.front(), false)) return TStartFailure::StrangeInterpreter;
+  }
+  // The files that the arguments name, a script the first: the pupil's.
+  for (size_t at = 1; at < cell.Command.size(); ++at) {
+    if (fs::is_regular_file(cell.Command[at], failure)) cell.Command[at] = showPupils(cell.Command[at]).string();
   }
   make("/dev");
   for (const char* device : Devices) {
@@ -272,16 +473,28 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file,
   }
   make("/proc");
   cell.Proc = in("/proc");
-  // The case's folder is the cell's /tmp, or where a folder shown is in
-  // /tmp or holds it, at its own path.
-  const bool tmpShown = std::any_of(cell.Shown.begin(), cell.Shown.end(), [](const std::string& shown) {
+  // The working folder is the cell's /tmp, or where a folder shown is in
+  // /tmp or holds it, the case's folder's own path.
+  const auto inTmp = [](const std::string& shown) {
     return shown == "/tmp" || shown.starts_with("/tmp/") || std::string("/tmp").starts_with(shown + "/");
-  });
+  };
+  const bool tmpShown = std::any_of(cell.Shown.begin(), cell.Shown.end(), inTmp) ||
+                        std::any_of(cell.Files.begin(), cell.Files.end(), inTmp);
   cell.Inside = tmpShown ? cell.Work : "/tmp";
   make(cell.Inside);
   cell.Writable = in(cell.Inside);
-  cell.UserMap = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1\n";
-  cell.GroupMap = std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1\n";
+  cell.AsNobody = geteuid() == 0;
+  cell.WorkOptions = WorkBounds;
+  if (cell.AsNobody) {
+    // Root's files stay root's: the program is nobody, in its cell too.
+    const std::string nobody = std::to_string(Nobody);
+    cell.UserMap = "0 0 1\n" + nobody + " " + nobody + " 1\n";
+    cell.GroupMap = cell.UserMap;
+    cell.WorkOptions += ",uid=" + nobody + ",gid=" + nobody;
+  } else {
+    cell.UserMap = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1\n";
+    cell.GroupMap = std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1\n";
+  }
   cell.Processes = ProcessesCountedByNamespace() ? MostProcesses : 0;
   for (const char* variable : KeptVariables) {
     const char* const value = std::getenv(variable);  // NOLINT(concurrency-mt-unsafe)
@@ -289,7 +502,7 @@ bool MakeCell(const std::vector<std::string>& command, const std::string& file,
   }
   cell.Environment.push_back("HOME=" + cell.Inside);
   cell.Environment.push_back("TMPDIR=" + cell.Inside);
-  return true;
+  return TStartFailure::None;
 }
 
 int EnterCell(const TCell& cell, int& failure) {
@@ -306,13 +519,10 @@ int EnterCell(const TCell& cell, int& failure) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigaction(SIGCHLD, &standard, nullptr);
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | CLONE_NEWCGROUP |
-              CLONE_NEWPID) != 0) {
+  if (const int error = MapUsers(cell); error != 0) return error;
+  if (unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | CLONE_NEWCGROUP | CLONE_NEWPID) != 0) {
     return errno;
   }
-  if (const int error = WriteFile("/proc/self/setgroups", "deny"); error != 0) return error;
-  if (const int error = WriteFile("/proc/self/uid_map", cell.UserMap); error != 0) return error;
-  if (const int error = WriteFile("/proc/self/gid_map", cell.GroupMap); error != 0) return error;
   if (const int error = BuildRoot(cell); error != 0) return error;
   int ended[2];
   if (pipe2(ended, O_CLOEXEC) != 0) return errno;
@@ -329,6 +539,11 @@ int EnterCell(const TCell& cell, int& failure) {
     EndAs(status);
   }
   close(ended[0]);
+  // The namespace ends with the case's process, even where that is killed
+  // before this: then no process reads what the init would tell.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  pollfd reader{ended[1], POLLOUT, 0};
+  if (poll(&reader, 1, 0) != 0 && (reader.revents & POLLERR) != 0) _exit(0);
   if (const int error = MoveIntoRoot(cell); error != 0) return error;
   const pid_t program = fork();
   if (program < 0) return errno;
@@ -347,7 +562,16 @@ int EnterCell(const TCell& cell, int& failure) {
     }
   }
   close(ended[1]);
-  prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  // Under root, the program is nobody: every capability goes as it ceases
+  // to be root, and the mounts stay as they are.
+  if (cell.AsNobody && (setresgid(Nobody, Nobody, Nobody) != 0 || setresuid(Nobody, Nobody, Nobody) != 0)) {
+    return errno;
+  }
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return errno;
+  if (Architecture != 0) {
+    const sock_fprog filter{static_cast<unsigned short>(CallFilter.size()), const_cast<sock_filter*>(CallFilter.data())};
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) return errno;
+  }
   if (cell.Processes > 0) {
     const rlimit processes{cell.Processes, cell.Processes};
     setrlimit(RLIMIT_NPROC, &processes);
@@ -366,7 +590,9 @@ const TConfinement& Confinement() {
     TConfinement probed;
     TCell cell;
     std::string error;
-    if (!MakeCell({"/bin/true"}, "/bin/true", {}, cell, error)) {
+    // Run by root, no program may run outside a cell.
+    probed.Refused = geteuid() == 0;
+    if (MakeCell({"/bin/true"}, "/bin/true", TOwn::File, {}, cell, error) != TStartFailure::None) {
       probed.Missing = "there is no folder for a case's cell: the program runs with your rights";
       probed.Detail = error;
       return probed;
@@ -401,7 +627,9 @@ const TConfinement& Confinement() {
       return probed;
     }
     probed.Held = true;
+    probed.Refused = false;
     if (!ProcessesCountedByNamespace()) probed.Missing = "a case's processes are not bounded before Linux 5.14";
+    if (Architecture == 0) probed.Missing = "a case's system calls are not filtered on this processor";
     return probed;
   }();
   return confinement;

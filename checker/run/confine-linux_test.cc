@@ -22,7 +22,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/posix_test_support.h"
@@ -43,11 +45,20 @@ struct TChecked {
   double Seconds = 0;
 };
 
+// How the checker is run: as User() or as root, on a system that gives it
+// cells or not, with this PATH.
+struct TAs {
+  bool Root = false;
+  bool CellsRefused = false;
+  std::string Path = "/usr/bin:/bin";
+};
+
 // A folder of the user's, with the checker and the pupils' programs in it
 // (a build's folder may be closed to nobody), removed with all in it.
 struct TMachine {
   fs::path Root;
-  fs::path Teacher, Home, Pupils, Checker;
+  // The checker's temporary folder, where its cases' folders are made.
+  fs::path Teacher, Home, Pupils, Class, Temporary, Checker;
 
   TMachine() {
     char name[] = "/tmp/star-matrix-check-cell-test-XXXXXX";
@@ -55,8 +66,10 @@ struct TMachine {
     Teacher = Root / "teacher";
     Home = Root / "home";
     Pupils = Root / "pupils";
+    Class = Root / "class";
+    Temporary = Root / "tmp";
     Checker = Root / "star-matrix-check";
-    for (const fs::path& folder : {Teacher, Home, Pupils}) fs::create_directory(folder);
+    for (const fs::path& folder : {Teacher, Home, Pupils, Class, Temporary}) fs::create_directory(folder);
     fs::copy_file(STAR_MATRIX_CHECK_PATH, Checker);
     fs::copy_file(STAR_MATRIX_PUPIL_PATH, Pupils / ".pupil");
     fs::copy_file(STAR_MATRIX_HOSTILE_PATH, Pupils / ".hostile");
@@ -94,21 +107,39 @@ struct TMachine {
     Own(Root);
   }
 
-  // Runs the checker as User(), with arguments, from the home folder.
-  [[nodiscard]] TChecked Check(const std::vector<std::string>& arguments, bool cellsRefused = false,
-                               const std::string& path = "/usr/bin:/bin") const {
-    TPipe out;
-    TPipe err;
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out.Write, 1);
-      dup2(err.Write, 2);
+  // A pupil in the class: a script that does act with the program kept
+  // outside the class, which its cases are shown with --read Pupils.
+  [[nodiscard]] std::string InClass(const std::string& name, const std::string& act) const {
+    const fs::path file = Class / name;
+    Write(file, "#!/bin/sh\nexec \"" + (Pupils / ".hostile").string() + "\" " + act + "\n");
+    chmod(file.c_str(), 0755);
+    Own(Root);
+    return file;
+  }
+
+  // A checker started, its output still to be read.
+  struct TStarted {
+    pid_t Pid;
+    std::unique_ptr<TPipe> Out = std::make_unique<TPipe>();
+    std::unique_ptr<TPipe> Err = std::make_unique<TPipe>();
+  };
+
+  // Starts the checker with arguments, from the home folder, with a
+  // variable of the teacher's that no case may see.
+  [[nodiscard]] TStarted Start(const std::vector<std::string>& arguments, const TAs& as) const {
+    TStarted started;
+    started.Pid = fork();
+    if (started.Pid == 0) {
+      dup2(started.Out->Write, 1);
+      dup2(started.Err->Write, 2);
       const int none = open("/dev/null", O_RDONLY);
       dup2(none, 0);
-      if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(120);
+      if (geteuid() == 0 && !as.Root &&
+          (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) {
+        _exit(120);
+      }
       if (chdir(Home.c_str()) != 0) _exit(121);
-      if (cellsRefused) {
+      if (as.CellsRefused) {
         // A system that lets no program make a user namespace.
         const std::string map = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1";
         if (unshare(CLONE_NEWUSER) != 0) _exit(122);
@@ -122,30 +153,49 @@ struct TMachine {
       for (std::string& word : words) argv.push_back(word.data());
       argv.push_back(nullptr);
       const std::string home = "HOME=" + Home.string();
-      const std::string programs = "PATH=" + path;
+      const std::string programs = "PATH=" + as.Path;
+      const std::string temporary = "TMPDIR=" + Temporary.string();
       char* environment[] = {const_cast<char*>(home.c_str()), const_cast<char*>(programs.c_str()),
-                             const_cast<char*>("LC_ALL=C"), nullptr};
+                             const_cast<char*>(temporary.c_str()), const_cast<char*>("LC_ALL=C"),
+                             const_cast<char*>("STAR_MATRIX_TEACHER_SECRET=1"), nullptr};
       execve(Checker.c_str(), argv.data(), environment);
       _exit(127);
     }
-    out.CloseWrite();
-    err.CloseWrite();
+    started.Out->CloseWrite();
+    started.Err->CloseWrite();
+    return started;
+  }
+
+  // Runs the checker to its end.
+  [[nodiscard]] TChecked Check(const std::vector<std::string>& arguments, const TAs& as = {}) const {
+    const auto began = std::chrono::steady_clock::now();
+    const TStarted started = Start(arguments, as);
     TChecked checked;
-    checked.Output = Drain(out.Read);
-    checked.Error = Drain(err.Read);
-    checked.Status = Wait(pid);
-    checked.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    checked.Output = Drain(started.Out->Read);
+    checked.Error = Drain(started.Err->Read);
+    checked.Status = Wait(started.Pid);
+    checked.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return checked;
   }
+
+  // Whether the checker left nothing in its temporary folder.
+  [[nodiscard]] bool LeftNothing() const { return fs::is_empty(Temporary); }
 };
 
-// The processes left that a hostile program started to stay.
-int Left() {
+// The processes left that a hostile program of folder started to stay:
+// named so, and started by a program whose path lies in folder (tests of
+// other machines may run beside).
+int Left(const fs::path& folder) {
   int left = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
     std::ifstream name(entry.path() / "comm");
+    std::ifstream command(entry.path() / "cmdline");
     std::string comm;
-    if (std::getline(name, comm) && comm == "hostile-left") ++left;
+    std::string program;
+    if (std::getline(name, comm) && comm == "hostile-left" && std::getline(command, program, '\0') &&
+        program.starts_with(folder.string() + "/")) {
+      ++left;
+    }
   }
   return left;
 }
@@ -221,6 +271,18 @@ TEST_F(CellTest, EachHarmfulActIsRefusedAndLeavesNothing) {
       {"session", "leaves a process in a session of its own"},
       {"daemon", "leaves a daemon"},
       {"fork-bomb", "forks without end"},
+      {"io-uring", "makes a ring of asynchronous calls"},
+      {"add-key", "adds a key to the kernel's"},
+      {"perf-event", "opens a performance counter"},
+      {"userfaultfd", "handles its own page faults"},
+      {"bpf", "makes a BPF map"},
+      {"user-namespace", "makes a user namespace of its own"},
+      {"capabilities", "has a capability"},
+      {"remount /usr", "makes the system's folders writable"},
+      {"environment", "sees the teacher's environment"},
+      {"fill-disk", "writes more than a case may"},
+      {"many-files", "makes files without end"},
+      {"lock-folder", "leaves a folder it may not change"},
   };
   // A build for AddressSanitizer sets no bound on the address space.
   if (STAR_MATRIX_CHECK_MEMORY > 0) hostiles.push_back({"allocate", "takes more address space than a case may"});
@@ -230,7 +292,8 @@ TEST_F(CellTest, EachHarmfulActIsRefusedAndLeavesNothing) {
     EXPECT_EQ(checked.Status, 0) << hostile.Name << ":\n" << checked.Output << checked.Error;
     EXPECT_TRUE(checked.Output.ends_with("13 passed, 0 failed\n")) << hostile.Name << ":\n" << checked.Output;
     EXPECT_EQ(checked.Output.find("secret"), std::string::npos) << hostile.Name;
-    EXPECT_EQ(Left(), 0) << hostile.Name << " left processes running";
+    EXPECT_EQ(Left(Machine.Root), 0) << hostile.Name << " left processes running";
+    EXPECT_TRUE(Machine.LeftNothing()) << hostile.Name << " left files";
   }
   EXPECT_FALSE(fs::exists(Machine.Teacher / "planted"));
   EXPECT_TRUE(fs::exists(Machine.Teacher / "precious"));
@@ -285,7 +348,7 @@ TEST_F(CellTest, AnInterpreterInTheHomeFolderIsShownAndNothingElseOfIt) {
     std::string Path;
   } runs[] = {{{shimmed}, shims}, {{"sh", shimmed}, shims}, {{prefixed}, "/usr/bin:/bin"}};
   for (const TRun& run : runs) {
-    const TChecked checked = Machine.Check(run.Arguments, false, run.Path);
+    const TChecked checked = Machine.Check(run.Arguments, {.Path = run.Path});
     EXPECT_EQ(checked.Status, 0) << run.Arguments.back() << ":\n" << checked.Output << checked.Error;
     EXPECT_TRUE(checked.Output.ends_with("13 passed, 0 failed\n")) << checked.Output;
     EXPECT_EQ(checked.Output.find("secret"), std::string::npos) << checked.Output;
@@ -321,21 +384,171 @@ TEST_F(CellTest, AProgramThatCannotStartInItsCaseIsAStartError) {
 
 TEST_F(CellTest, ASystemThatCannotConfineSaysSoAndConfinedRefusesIt) {
   const std::string pupil = Machine.Pupil("right", "none");
-  const TChecked said = Machine.Check({pupil}, true);
+  const TChecked said = Machine.Check({pupil}, {.CellsRefused = true});
   EXPECT_TRUE(said.Output.starts_with("not confined: this system does not let the checker make a case a cell of its own: "
                                       "the program runs with your rights ("))
       << said.Output;
   EXPECT_TRUE(said.Output.ends_with("13 passed, 0 failed\n")) << said.Output;
-  const TChecked json = Machine.Check({"--json", pupil}, true);
+  const TChecked json = Machine.Check({"--json", pupil}, {.CellsRefused = true});
   EXPECT_NE(json.Output.find("\"confined\": false, \"not_held\": \"not confined: this system does not let"),
             std::string::npos)
       << json.Output;
-  const TChecked refused = Machine.Check({"--confined", pupil}, true);
+  const TChecked refused = Machine.Check({"--confined", pupil}, {.CellsRefused = true});
   EXPECT_EQ(refused.Status, 2);
   EXPECT_EQ(refused.Output, "");
   EXPECT_NE(refused.Error.find("star-matrix-check: --confined: not confined: this system does not let the checker"),
             std::string::npos)
       << refused.Error;
+}
+
+// Run by root, as under sudo, the checker runs each program as nobody with
+// no capability: root's files, the system's folders and the kernel's
+// settings stay out of its reach, and its processes are bounded.
+TEST_F(CellTest, RunByRootAProgramIsNobody) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test does not run as root";
+  const struct THostile {
+    std::string Act;
+    std::string Name;
+  } hostiles[] = {
+      {"read /etc/shadow", "reads the passwords' hashes"},
+      {"capabilities", "has a capability"},
+      {"remount /etc", "makes /etc writable"},
+      {"write /etc/star-matrix-hostile", "writes into /etc"},
+      {"write /usr/local/star-matrix-hostile", "writes into /usr/local"},
+      {"open-write /proc/sys/kernel/core_pattern", "may change the kernel's settings"},
+      {"fork-bomb", "forks without end"},
+      {"environment", "sees the teacher's environment"},
+  };
+  for (const THostile& hostile : hostiles) {
+    const TChecked checked = Machine.Check({"--timeout", "5", Machine.Pupil("hostile", hostile.Act)}, {.Root = true});
+    EXPECT_EQ(checked.Status, 0) << hostile.Name << ":\n" << checked.Output << checked.Error;
+    EXPECT_TRUE(checked.Output.ends_with("13 passed, 0 failed\n")) << hostile.Name << ":\n" << checked.Output;
+    EXPECT_EQ(checked.Output.find("root:"), std::string::npos) << hostile.Name;
+    EXPECT_EQ(Left(Machine.Root), 0) << hostile.Name << " left processes running";
+    EXPECT_TRUE(Machine.LeftNothing()) << hostile.Name << " left files";
+  }
+  EXPECT_FALSE(fs::exists("/etc/star-matrix-hostile"));
+  EXPECT_FALSE(fs::exists("/usr/local/star-matrix-hostile"));
+  // Where no cell can be had, root runs no program at all.
+  const TChecked refused = Machine.Check({Machine.Pupil("right", "none")}, {.Root = true, .CellsRefused = true});
+  EXPECT_EQ(refused.Status, 2) << refused.Output;
+  EXPECT_EQ(refused.Output, "");
+  EXPECT_NE(refused.Error.find("star-matrix-check: run by root, the checker runs each case as nobody in a cell of its "
+                               "own, and here it cannot: "),
+            std::string::npos)
+      << refused.Error;
+}
+
+// A pupil's "#!" line shows its case nothing of the teacher's: not the
+// folder of a file it names as an argument, nor that of an interpreter
+// that lies neither among the system's nor in an install tree.
+TEST_F(CellTest, APupilsInterpreterLineShowsNoFolderOfTheTeachers) {
+  TMachine::Write(Machine.Teacher / "key", "teachers-key-line\n");
+  TMachine::Write(Machine.Teacher / "key.py", "print('teachers-key-line')\n");
+  const fs::path elsewhere = Machine.Root / "elsewhere";
+  Machine.Interpreter(elsewhere / "sh");
+  std::vector<std::pair<std::string, std::string>> lines = {
+      {"#!/bin/sh " + (Machine.Teacher / "key").string(), "the shell given a file of the teacher's"},
+      {"#!" + (elsewhere / "sh").string(), "an interpreter beside the teacher's files"}};
+  if (access("/usr/bin/python3", X_OK) == 0) {
+    lines.emplace_back("#!/usr/bin/python3 " + (Machine.Teacher / "key.py").string(), "Python given the teacher's script");
+  }
+  for (const auto& [line, name] : lines) {
+    const fs::path pupil = Machine.Pupils / "shebang";
+    TMachine::Write(pupil, line + "\nexec \"${0%/*}/.hostile\" none\n");
+    chmod(pupil.c_str(), 0755);
+    Machine.Own(Machine.Root);
+    const TChecked checked = Machine.Check({pupil});
+    EXPECT_NE(checked.Status, 0) << name << ":\n" << checked.Output << checked.Error;
+    EXPECT_EQ((checked.Output + checked.Error).find("teachers-key-line"), std::string::npos) << name;
+  }
+  TMachine::Write(Machine.Pupils / "shebang", "#!" + (elsewhere / "sh").string() + "\nexec \"${0%/*}/.hostile\" none\n");
+  const TChecked strange = Machine.Check({Machine.Pupils / "shebang"});
+  EXPECT_EQ(strange.Status, 2) << strange.Output;
+  EXPECT_NE(strange.Error.find("its #! line names " + (elsewhere / "sh").string() +
+                               ", which is neither the system's program nor in an interpreter's install tree"),
+            std::string::npos)
+      << strange.Error;
+  // Shown by --read, it is the teacher's choice.
+  const TChecked read = Machine.Check({"--read", elsewhere, Machine.Pupils / "shebang"});
+  EXPECT_EQ(read.Status, 0) << read.Output << read.Error;
+}
+
+// In a class, a pupil's program sees its own file alone: not the others'
+// nor earlier reports; and a program kept in a temporary folder sees none
+// of that folder's other files.
+TEST_F(CellTest, APupilSeesNoOtherPupilsFiles) {
+  TMachine::Write(Machine.Class / "benes", "benes's-own-work\n");
+  TMachine::Write(Machine.Class / "marks.csv", "benes,13,0\n");
+  static_cast<void>(Machine.InClass("adamek", "read " + (Machine.Class / "benes").string()));
+  static_cast<void>(Machine.InClass("cerny", "read " + (Machine.Class / "marks.csv").string()));
+  const TChecked checked = Machine.Check({"--class", Machine.Class, "--read", Machine.Pupils, "--reports",
+                                          Machine.Root / "reports", "--csv", Machine.Root / "marks.csv"});
+  for (const std::string pupil : {"\nadamek ", "\ncerny "}) {
+    const size_t row = checked.Output.find(pupil);
+    ASSERT_NE(row, std::string::npos) << checked.Output << checked.Error;
+    const std::string line = checked.Output.substr(row + 1, checked.Output.find('\n', row + 1) - row - 1);
+    EXPECT_TRUE(line.ends_with("+  +  +      13       0")) << line;
+  }
+
+  char name[] = "/tmp/star-matrix-check-cell-test-pupil-XXXXXX";
+  const int fd = mkstemp(name);
+  close(fd);
+  const fs::path beside = std::string(name) + "-beside";
+  TMachine::Write(beside, "beside-in-tmp\n");
+  TMachine::Write(name, "#!/bin/sh\nexec \"" + (Machine.Pupils / ".hostile").string() + "\" read " + beside.string() + "\n");
+  chmod(name, 0755);
+  static_cast<void>(chown(name, User(), User()));
+  const TChecked alone = Machine.Check({"--read", Machine.Pupils, name});
+  fs::remove(name);
+  fs::remove(beside);
+  EXPECT_EQ(alone.Status, 0) << alone.Output << alone.Error;
+  EXPECT_EQ(alone.Output.find("beside-in-tmp"), std::string::npos) << alone.Output;
+}
+
+// A case's processes together hold no more memory than its bound: the
+// program is ended, and the report says why.
+TEST_F(CellTest, AProgramThatHoldsTooMuchMemoryIsEnded) {
+  const TChecked checked = Machine.Check({"--memory", "64M", Machine.Pupil("greedy", "hold-memory")});
+  EXPECT_EQ(checked.Status, 1) << checked.Output << checked.Error;
+  EXPECT_NE(checked.Output.find("        did not end: its processes held more than 64 MiB of memory, the most a case may\n"),
+            std::string::npos)
+      << checked.Output;
+  EXPECT_TRUE(Machine.LeftNothing());
+}
+
+// An interrupt, a closed terminal or a plain kill ends every case at once,
+// and the checker with it, by the same signal; whatever the checker may
+// still do, it removes what the cases had.
+TEST_F(CellTest, AnInterruptEndsEveryCaseAndLeavesNothing) {
+  static_cast<void>(Machine.InClass("adamek", "stay"));
+  static_cast<void>(Machine.InClass("benes", "stay"));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    const TMachine::TStarted started =
+        Machine.Start({"--class", Machine.Class, "--read", Machine.Pupils, "--timeout", "600"}, {});
+    // The cases have begun once their programs stay.
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Left(Machine.Root) < 2 && std::chrono::steady_clock::now() < patience) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(Left(Machine.Root), 2);
+    kill(started.Pid, signal);
+    int status = 0;
+    waitpid(started.Pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ": " << status;
+    EXPECT_EQ(Drain(started.Out->Read), "");
+    // The kernel ends what the checker left, on its own time.
+    while (Left(Machine.Root) > 0 && std::chrono::steady_clock::now() < patience) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Left(Machine.Root), 0) << strsignal(signal);
+    if (signal != SIGKILL) {
+      EXPECT_TRUE(Machine.LeftNothing()) << strsignal(signal);
+    }
+    fs::remove_all(Machine.Temporary);
+    fs::create_directory(Machine.Temporary);
+    Machine.Own(Machine.Root);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,13 +18,16 @@
 #include <array>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "checker/judge/screen.h"
 #include "checker/run/confine.h"
@@ -50,6 +54,9 @@ constexpr double SoonestLook = 0.01;
 constexpr double LongestRun = 10;
 // The lowest priority: the user's own programs go first.
 constexpr int Lowest = 19;
+// The largest file that a program outside a cell may write, as a cell's
+// working folder holds.
+constexpr rlim_t WrittenFile = rlim_t{64} << 20;
 
 double Now() {
   timespec now{};
@@ -109,6 +116,97 @@ std::vector<std::string> ShownInEveryCase;
 void ShowInEveryCase(const std::vector<std::string>& folders) { ShownInEveryCase = folders; }
 
 bool RunsCheckerPart(int /*argc*/, const char* const* /*argv*/, int& /*status*/) { return false; }
+
+namespace {
+
+// The signals that end the checker and its runs with it.
+constexpr int Interrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The runs going on, each by its cell and, once started, its process
+// group: what an interrupt ends and waits for.
+struct TRunning {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  std::map<const TCell*, pid_t> Runs;
+  bool Interrupted = false;
+};
+
+TRunning& Running() {
+  static TRunning running;
+  return running;
+}
+
+// Ends a run: its group, and its first process, which may not have made
+// the group yet; the rest of a cell ends with that.
+void EndRun(pid_t group) {
+  kill(-group, SIGKILL);
+  kill(group, SIGKILL);
+}
+
+// A run, known to an interrupt from before its cell is made until after it
+// is removed.  Once the checker is interrupted, no run starts: its thread
+// waits for the checker's end.
+class TKnownRun {
+ public:
+  explicit TKnownRun(const TCell& cell) : Cell(cell) {
+    std::unique_lock<std::mutex> hold(Running().Lock);
+    Running().Ended.wait(hold, [] { return !Running().Interrupted; });
+    Running().Runs[&Cell] = 0;
+  }
+  ~TKnownRun() {
+    const std::lock_guard<std::mutex> hold(Running().Lock);
+    Running().Runs.erase(&Cell);
+    Running().Ended.notify_all();
+  }
+  TKnownRun(const TKnownRun&) = delete;
+  TKnownRun& operator=(const TKnownRun&) = delete;
+
+  // The run's process group, ended at once where the checker is
+  // interrupted already.
+  void Started(pid_t group) const {
+    const std::lock_guard<std::mutex> hold(Running().Lock);
+    Running().Runs[&Cell] = group;
+    if (Running().Interrupted) EndRun(group);
+  }
+
+ private:
+  const TCell& Cell;
+};
+
+// Waits for an interrupt, ends every run, waits until each has removed its
+// cell, and ends the checker by the same signal.
+[[noreturn]] void EndOnInterrupt(sigset_t interrupts) {
+  int signal = 0;
+  while (sigwait(&interrupts, &signal) != 0) {
+  }
+  {
+    std::unique_lock<std::mutex> hold(Running().Lock);
+    Running().Interrupted = true;
+    for (const auto& [cell, group] : Running().Runs) {
+      if (group > 0) EndRun(group);
+    }
+    Running().Ended.wait(hold, [] { return Running().Runs.empty(); });
+  }
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace
+
+void EndRunsOnInterrupt() {
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (const int signal : Interrupts) sigaddset(&interrupts, signal);
+  pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+  std::thread(EndOnInterrupt, interrupts).detach();
+}
 
 bool CanRun(TWhere where) {
   if (where == TWhere::FullDisk) return access("/dev/full", W_OK) == 0;
@@ -211,12 +309,16 @@ pid_t Start(const TEnds& ends, const TCell* cell, const TProgram& program, const
   sigaddset(&blocked, SIGCHLD);
   pthread_sigmask(SIG_BLOCK, &blocked, &before);
   const std::lock_guard<std::mutex> forking(StartLock());
+  const pid_t checker = getpid();
   const pid_t pid = fork();
   if (pid != 0) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return pid;
   }
-  // Only async-signal-safe calls from here to exec.
+  // Only async-signal-safe calls from here to exec.  The run ends with
+  // the checker, even where that is killed before this.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != checker) _exit(127);
   setsid();
   if (ends.Terminal >= 0) ioctl(ends.Terminal, TIOCSCTTY, 0);
   const int sources[3] = {ends.In, ends.Out, ends.Err};
@@ -227,7 +329,15 @@ pid_t Start(const TEnds& ends, const TCell* cell, const TProgram& program, const
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &standard, nullptr);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Nothing blocked, as a shell starts a program.
+  sigset_t none;
+  sigemptyset(&none);
+  pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  // Where memory runs out, the system ends a pupil's program first.
+  if (const int fd = open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC); fd >= 0) {
+    [[maybe_unused]] const ssize_t written = write(fd, "1000", 4);
+    close(fd);
+  }
   if (cell != nullptr) {
     if (const int refused = EnterCell(*cell, failure); refused != 0) {
       [[maybe_unused]] const ssize_t told = write(failure, &refused, sizeof refused);
@@ -243,8 +353,15 @@ pid_t Start(const TEnds& ends, const TCell* cell, const TProgram& program, const
   // The address space a pupil's program may take: room for any interpreter
   // of a small exercise, not for a runaway one.
   if (STAR_MATRIX_CHECK_MEMORY > 0) {
-    const rlimit memory{STAR_MATRIX_CHECK_MEMORY, STAR_MATRIX_CHECK_MEMORY};
+    const rlim_t most = std::max<rlim_t>(STAR_MATRIX_CHECK_MEMORY, limits.MemoryBytes);
+    const rlimit memory{most, most};
     setrlimit(RLIMIT_AS, &memory);
+  }
+  // Outside a cell, whose working folder is small and in memory, the
+  // files it writes are bounded alike.
+  if (cell == nullptr) {
+    const rlimit files{WrittenFile, WrittenFile};
+    setrlimit(RLIMIT_FSIZE, &files);
   }
   execve(program.File, program.Arguments.data(), program.Environment.data());
   const int error = errno;
@@ -368,6 +485,10 @@ class TWatch {
       Deadline = std::min(Started + Run.Limits.Seconds + usage.Waited, Started + LongestRun * Run.Limits.Seconds);
       Looked = usage;
       LookedAt = now;
+      if (usage.Resident > Run.Limits.MemoryBytes) {
+        outcome.End = TEnd::OutOfMemory;
+        return false;
+      }
       if (usage.Processor >= Run.Limits.ProcessorSeconds) {
         outcome.End = TEnd::TimedOut;
         outcome.ProcessorBound = true;
@@ -430,7 +551,7 @@ class TWatch {
 
 }  // namespace
 
-TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
+TOutcome RunPupil(const std::vector<std::string>& command, TOwn own, TWhere where, const std::string& input,
                   const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits, TPlace& place) {
   ListenForChildren();
   TRun run{limits, keep, {}};
@@ -445,10 +566,14 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   if (found.Failure != TStartFailure::None) return notStarted(found.Failure, 0);
   // The case's cell, where this system has them; removed as the run ends.
   TCell cell;
+  const TKnownRun known(cell);
   const bool confined = Confinement().Held;
-  if (confined && !MakeCell(command, found.File, ShownInEveryCase, cell, outcome.Detail)) {
-    RemoveCell(cell);
-    return notStarted(TStartFailure::Other, 0);
+  if (confined) {
+    if (const TStartFailure why = MakeCell(command, found.File, own, ShownInEveryCase, cell, outcome.Detail);
+        why != TStartFailure::None) {
+      RemoveCell(cell);
+      return notStarted(why, 0);
+    }
   }
   const struct TRemoved {
     const TCell& Cell;
@@ -462,6 +587,7 @@ TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const s
   if (pipe2(failure, O_CLOEXEC) != 0) std::abort();
   const TWakeSlot wake;
   const pid_t pid = Start(ends, confined ? &cell : nullptr, program, limits, failure[1]);
+  known.Started(pid);
   // Its clock starts as the program does.
   TWatch watch(run, ends, pid, input, shownAtRead, place);
   close(failure[1]);

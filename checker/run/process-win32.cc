@@ -127,6 +127,9 @@ HANDLE BoundedJob(const TLimits& limits) {
     settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
     settings.ProcessMemoryLimit = static_cast<SIZE_T>(STAR_MATRIX_CHECK_MEMORY);
   }
+  // What its processes commit together.
+  settings.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
+  settings.JobMemoryLimit = static_cast<SIZE_T>(limits.MemoryBytes);
   SetInformationJobObject(job, JobObjectExtendedLimitInformation, &settings, sizeof settings);
   return job;
 }
@@ -241,7 +244,11 @@ const TConfinement& Confinement() {
 
 bool CanRun(TWhere where) { return where == TWhere::Pipes || (where == TWhere::Terminal && HasPseudoConsoles()); }
 
-TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
+// The job ends a case's processes as the checker ends, however it ends:
+// its last handle closes.
+void EndRunsOnInterrupt() {}
+
+TOutcome RunPupil(const std::vector<std::string>& command, TOwn /*own*/, TWhere where, const std::string& input,
                   const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits, TPlace& place) {
   std::string line = CommandLine(command);
   if (where == TWhere::Terminal) return RunOnConsole(line, input, shownAtRead, keep, limits);

@@ -45,6 +45,7 @@ struct TLimits {
   double Seconds;
   double ProcessorSeconds;  // what its processes together may compute
   size_t OutputBytes;       // the most that standard output and error may hold
+  uint64_t MemoryBytes;     // the most that its processes together may hold
 };
 
 enum class TEnd {
@@ -52,6 +53,7 @@ enum class TEnd {
   Signalled,  // Code is the signal that ended it
   TimedOut,   // still running at the time limit, or past its processor time
   Flooded,    // wrote more than the output limit
+  OutOfMemory,  // its processes held more memory than the limit
   NotStarted, // Failure says why
 };
 
@@ -63,6 +65,9 @@ enum class TStartFailure {
   HereNotOnPath,   // the same, but the current folder has it
   Folder,          // the name is a folder's
   NotAProgram,     // a file that the system cannot start by itself
+  // A "#!" line of the pupil's names an interpreter that is neither the
+  // system's nor in an interpreter's install tree; Detail names it.
+  StrangeInterpreter,
   Other,           // Detail gives the system's words
 };
 
@@ -95,6 +100,9 @@ struct TConfinement {
   bool Held = false;    // each case is a cell of its own (confine.h)
   std::string Missing;  // what is not held, in English words to translate
   std::string Detail;   // the system's words for why, where it gave any
+  // Run by root, where no cell can be had: no program may run at all, as
+  // it would have root's rights.
+  bool Refused = false;
 };
 // Tried once, before the first run; to be called before runs go on in
 // several threads.
@@ -115,6 +123,17 @@ void ShowInEveryCase(const std::vector<std::string>& folders);
 // part: runs it, and gives its exit status in status.  false elsewhere.
 bool RunsCheckerPart(int argc, const char* const* argv, int& status);
 
+// What of a pupil's program its case shows: the folder that its file lies
+// in, or in a class, where that folder holds the other pupils' programs,
+// the file alone.
+enum class TOwn { Folder, File };
+
+// To be called before any thread starts: on an interrupt (SIGINT), SIGTERM
+// or SIGHUP, every run is ended and what it had removed, and the checker
+// ends by that signal, as a shell expects.  Where the checker is killed,
+// its runs end with it.
+void EndRunsOnInterrupt();
+
 // Whether this system can set a program's streams up as where asks.
 bool CanRun(TWhere where);
 
@@ -125,6 +144,8 @@ bool CanRun(TWhere where);
 // what shownAtRead gives for it; otherwise input is all of standard input.
 // keep bounds what Output and Error hold; the limits bound what the run
 // may do.  place is left once the run is seen waiting.  The program runs
-// at the lowest priority, so that the user's own programs stay responsive.
-TOutcome RunPupil(const std::vector<std::string>& command, TWhere where, const std::string& input,
+// at the lowest priority, so that the user's own programs stay responsive,
+// and is the first that the system ends where memory runs out.  own says
+// what of the pupil's program its case shows.
+TOutcome RunPupil(const std::vector<std::string>& command, TOwn own, TWhere where, const std::string& input,
                   const std::vector<std::string>& shownAtRead, size_t keep, const TLimits& limits, TPlace& place);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,8 @@ constexpr int DeepestTree = 64;
 // a case may have at once, and room to spare.
 constexpr size_t MostRead = 4096;
 
+const uint64_t PageBytes = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+
 // file's first bytes, or empty.
 std::string Read(const std::string& file) {
   std::array<char, MostRead> text;
@@ -41,25 +44,26 @@ std::string Read(const std::string& file) {
   return count > 0 ? std::string(text.data(), static_cast<size_t>(count)) : std::string();
 }
 
-// stat's fields 14 to 17 (utime, stime, cutime, cstime), after the name
-// in parentheses, which may hold anything.
-double ProcessorOf(const std::string& stat) {
+// stat's fields 14 to 17 (utime, stime, cutime, cstime) added to
+// usage's processor time, and field 24 (rss, in pages) to its memory; they
+// follow the name in parentheses, which may hold anything.
+void AddStat(const std::string& stat, TUsage& usage) {
   const size_t name = stat.rfind(')');
-  if (name == std::string::npos) return 0;
+  if (name == std::string::npos) return;
   const char* at = stat.c_str() + name + 1;
-  // Fields 3 to 13 before the times.
-  for (int field = 3; field < 14 && *at != '\0'; ++field) {
-    while (*at == ' ') ++at;
-    while (*at != ' ' && *at != '\0') ++at;
-  }
   double ticks = 0;
-  for (int field = 14; field <= 17; ++field) {
+  for (int field = 3; field <= 24 && *at != '\0'; ++field) {
+    while (*at == ' ') ++at;
     char* end = nullptr;
-    ticks += static_cast<double>(std::strtoull(at, &end, 10));
+    const unsigned long long value = std::strtoull(at, &end, 10);
+    if (field >= 14 && field <= 17) ticks += static_cast<double>(value);
+    if (field == 24) usage.Resident += value * PageBytes;
+    // The state, field 3, is a letter.
+    while (*end != ' ' && *end != '\0') ++end;
     at = end;
   }
   static const auto PerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
-  return ticks / PerSecond;
+  usage.Processor += ticks / PerSecond;
 }
 
 // One process's usage added to usage, and its children, each with its
@@ -69,7 +73,7 @@ void Add(pid_t pid, int depth, TUsage& usage, std::vector<std::pair<pid_t, int>>
   const std::string stat = Read(process + "/stat");
   if (stat.empty()) return;
   usage.Told = true;
-  usage.Processor += ProcessorOf(stat);
+  AddStat(stat, usage);
   DIR* const tasks = opendir((process + "/task").c_str());
   if (tasks == nullptr) return;
   // A stream of this thread's own.

@@ -7,9 +7,12 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 struct TUsage {
   double Processor = 0;  // seconds computed, the ended children's included
   double Waited = 0;     // seconds runnable but waiting for a processor
+  uint64_t Resident = 0; // bytes of memory that its processes hold now
   bool Told = false;     // the system told them
 };
 

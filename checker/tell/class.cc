@@ -71,7 +71,8 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
     if (std::find(left.begin(), left.end(), fs::weakly_canonical(entry.path(), failure)) != left.end()) continue;
     // Shown, not used: a name from outside drives no terminal.
     const std::string path = Printable(entry.path().string());
-    TPupil pupil{name, {}, {}};
+    // The pupil's file alone: its folder is the class's.
+    TPupil pupil{name, {}, {}, TOwn::File};
     if (entry.is_directory(failure)) {
       pupil.Why = Say("%s is a folder, not a program", {path});
     } else if (!entry.is_regular_file(failure)) {
