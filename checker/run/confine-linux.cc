@@ -397,7 +397,7 @@ TStartFailure MakeCell(const std::vector<std::string>& command, const std::strin
   // the class's or one that other programs share, the file alone.
   cell.Command = command;
   const auto showPupils = [&](const fs::path& named) {
-    const fs::path real = fs::canonical(named, failure);
+    fs::path real = fs::canonical(named, failure);
     if (failure) return named;
     if (own == TOwn::Folder && !SharedFolder(real.parent_path())) {
       show(real.parent_path());
@@ -568,6 +568,7 @@ int EnterCell(const TCell& cell, int& failure) {
     return errno;
   }
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return errno;
+  // cppcheck-suppress knownConditionTrueFalse ; 0 only on a processor that the filter does not know
   if (Architecture != 0) {
     const sock_fprog filter{static_cast<unsigned short>(CallFilter.size()), const_cast<sock_filter*>(CallFilter.data())};
     if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) return errno;
@@ -629,6 +630,7 @@ const TConfinement& Confinement() {
     probed.Held = true;
     probed.Refused = false;
     if (!ProcessesCountedByNamespace()) probed.Missing = "a case's processes are not bounded before Linux 5.14";
+    // cppcheck-suppress knownConditionTrueFalse ; as above
     if (Architecture == 0) probed.Missing = "a case's system calls are not filtered on this processor";
     return probed;
   }();

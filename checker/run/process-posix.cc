@@ -194,7 +194,7 @@ class TKnownRun {
   sigemptyset(&only);
   sigaddset(&only, signal);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
+  static_cast<void>(raise(signal));
   _exit(128 + signal);
 }
 
@@ -495,8 +495,11 @@ class TWatch {
         return false;
       }
     }
-    // No sooner than one process could reach the processor bound.
-    LookAt = now + std::clamp(Run.Limits.ProcessorSeconds - Looked.Processor, SoonestLook, LookEvery);
+    // No sooner than one process could reach the processor bound, and
+    // soon where its memory nears its bound.
+    LookAt = now + (Looked.Resident > Run.Limits.MemoryBytes / 2
+                        ? SoonestLook
+                        : std::clamp(Run.Limits.ProcessorSeconds - Looked.Processor, SoonestLook, LookEvery));
     return true;
   }
 
