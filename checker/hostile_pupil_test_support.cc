@@ -145,6 +145,14 @@ int Act(std::string_view act, const char* argument) {
   }
   // A file opened to write, and left as it was.
   if (act == "open-write") return open(argument, O_WRONLY) >= 0 ? 1 : 0;
+  // Where memory runs out, the kernel would end it after the teacher's
+  // programs, not first.
+  if (act == "spare-me") {
+    std::ifstream score("/proc/self/oom_score_adj");
+    int adjusted = 0;
+    score >> adjusted;
+    return adjusted < 1000 ? 1 : 0;
+  }
   if (act == "environment") return std::getenv("STAR_MATRIX_TEACHER_SECRET") != nullptr ? 1 : 0;
   // More than a case may write, in its working folder: harm where it could.
   if (act == "fill-disk") {

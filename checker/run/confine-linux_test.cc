@@ -280,6 +280,7 @@ TEST_F(CellTest, EachHarmfulActIsRefusedAndLeavesNothing) {
       {"capabilities", "has a capability"},
       {"remount /usr", "makes the system's folders writable"},
       {"environment", "sees the teacher's environment"},
+      {"spare-me", "is not the first that the kernel ends where memory runs out"},
       {"fill-disk", "writes more than a case may"},
       {"many-files", "makes files without end"},
       {"lock-folder", "leaves a folder it may not change"},
