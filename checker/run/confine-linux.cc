@@ -101,14 +101,16 @@ constexpr uint32_t ForeignCalls = Architecture == AUDIT_ARCH_X86_64 ? 0x40000000
 
 // The calls that a case is refused, as judges refuse them: rings of
 // asynchronous calls, keys, performance counters, page faults handled by
-// the program, BPF, namespaces and mounts of its own, tracing, and a new
-// kernel or its modules.  No interpreter needs any of them.
+// the program, BPF, namespaces and mounts of its own, and a new kernel or
+// its modules.  No interpreter needs any of them.  ptrace stays, as a
+// leak sanitizer's program needs it: the PID namespace leaves it only the
+// case's own processes.
 constexpr long Refused[] = {
     __NR_io_uring_setup, __NR_io_uring_enter, __NR_io_uring_register, __NR_add_key, __NR_keyctl,
     __NR_request_key,    __NR_perf_event_open, __NR_userfaultfd,      __NR_bpf,     __NR_unshare,
     __NR_setns,          __NR_mount,           __NR_umount2,          __NR_pivot_root, __NR_open_tree,
     __NR_move_mount,     __NR_fsopen,          __NR_fsconfig,         __NR_fsmount, __NR_fspick,
-    __NR_mount_setattr,  __NR_ptrace,          __NR_kexec_load,       __NR_init_module, __NR_finit_module,
+    __NR_mount_setattr,  __NR_kexec_load,       __NR_init_module, __NR_finit_module,
     __NR_delete_module};
 
 constexpr sock_filter Statement(uint16_t code, uint32_t k) { return {code, 0, 0, k}; }
