@@ -188,11 +188,57 @@ TDifference Said(std::string kind, std::string message) {
 
 }  // namespace
 
+size_t CharacterAt(std::string_view text, size_t at, uint32_t& point) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x80) {
+    point = byte;
+    return 1;
+  }
+  const size_t length = byte >= 0xf0 && byte <= 0xf4 ? 4 : byte >= 0xe0 && byte < 0xf0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  point = length == 4 ? byte & 0x07U : length == 3 ? byte & 0x0fU : byte & 0x1fU;
+  for (size_t next = 1; next < length; ++next) {
+    const auto continuation = static_cast<unsigned char>(text[at + next]);
+    if ((continuation & 0xc0U) != 0x80U) return 0;
+    point = (point << 6U) | (continuation & 0x3fU);
+  }
+  const uint32_t shortest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+  const bool valid = point >= shortest && point <= 0x10ffff && !(point >= 0xd800 && point <= 0xdfff);
+  return valid ? length : 0;
+}
+
+namespace {
+
+// The length of the UTF-8 character at text[at], where it is one a
+// terminal shows as a letter (no C1 control); else 0.
+size_t LetterAt(std::string_view text, size_t at) {
+  uint32_t point = 0;
+  const size_t length = CharacterAt(text, at, point);
+  return point >= 0x80 && point <= 0x9f ? 0 : length;
+}
+
+void Escape(std::string& result, unsigned char byte) {
+  char escaped[8];
+  static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\x%02X", byte));
+  result += escaped;
+}
+
+}  // namespace
+
 std::string Visible(std::string_view text) {
   std::string result = "\"";
-  for (const char c : text) {
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r') {
+    if (byte >= 0x80) {
+      const size_t length = LetterAt(text, at);
+      if (length > 0) {
+        result.append(text.substr(at, length));
+        at += length;
+        continue;
+      }
+      Escape(result, byte);
+    } else if (c == '\r') {
       result += "\\r";
     } else if (c == '\n') {
       result += "\\n";
@@ -201,60 +247,36 @@ std::string Visible(std::string_view text) {
     } else if (c == '"' || c == '\\') {
       result += '\\';
       result += c;
-    } else if (byte < 0x20 || byte > 0x7e) {
-      char escaped[8];
-      static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\x%02X", byte));
-      result += escaped;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      Escape(result, byte);
     } else {
       result += c;
     }
+    ++at;
   }
   return result + "\"";
 }
 
 std::string Printable(std::string_view text) {
   std::string result;
-  const auto escape = [&](unsigned char byte) {
-    char escaped[8];
-    static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\x%02X", byte));
-    result += escaped;
-  };
   for (size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte == '\\') {
       result += "\\\\";
-      ++at;
-      continue;
-    }
-    if (byte < 0x80) {
-      if (byte < 0x20 || byte == 0x7f) {
-        escape(byte);
-      } else {
-        result += static_cast<char>(byte);
+    } else if (byte >= 0x80) {
+      const size_t length = LetterAt(text, at);
+      if (length > 0) {
+        result.append(text.substr(at, length));
+        at += length;
+        continue;
       }
-      ++at;
-      continue;
+      Escape(result, byte);
+    } else if (byte < 0x20 || byte == 0x7f) {
+      Escape(result, byte);
+    } else {
+      result += static_cast<char>(byte);
     }
-    // A UTF-8 sequence: its length by its first byte, each byte after it
-    // 10xxxxxx, the shortest form, and no surrogate or C1 control.
-    const size_t length = byte >= 0xf0 && byte <= 0xf4 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
-    uint32_t point = length == 4 ? byte & 0x07U : length == 3 ? byte & 0x0fU : byte & 0x1fU;
-    bool valid = length > 0 && at + length <= text.size() && byte < 0xf5;
-    for (size_t next = 1; valid && next < length; ++next) {
-      const auto continuation = static_cast<unsigned char>(text[at + next]);
-      valid = (continuation & 0xc0U) == 0x80U;
-      point = (point << 6U) | (continuation & 0x3fU);
-    }
-    const uint32_t shortest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
-    valid = valid && point >= shortest && point <= 0x10ffff && !(point >= 0xd800 && point <= 0xdfff) &&
-            !(point >= 0x80 && point <= 0x9f);
-    if (!valid) {
-      escape(byte);
-      ++at;
-      continue;
-    }
-    result.append(text.substr(at, length));
-    at += length;
+    ++at;
   }
   return result;
 }

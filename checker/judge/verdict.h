@@ -42,8 +42,14 @@ struct TComparison {
 std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, const TOutcome& got,
                                  const TComparison& comparison);
 
-// text with CR, LF, tab, backslash, quotes and every byte outside printable
-// ASCII written as C escapes, in quotes.
+// The length of the UTF-8 character at text[at] (1 for ASCII), with its
+// code point in point: the shortest form, no surrogate; 0 where the bytes
+// there are no UTF-8.
+size_t CharacterAt(std::string_view text, size_t at, uint32_t& point);
+
+// text in quotes as a terminal may show it: UTF-8 as its letters; CR, LF,
+// tab, backslash and quotes, every other control character and every byte
+// that is no UTF-8 written as C escapes.
 std::string Visible(std::string_view text);
 
 // A name or a path from outside as a terminal may show it: UTF-8 as its

@@ -209,8 +209,18 @@ TEST(VerdictTest, PrintableKeepsLettersAndEscapesWhatCouldDriveATerminal) {
   for (const TRow& row : rows) EXPECT_EQ(Printable(row.Name), row.Shown) << row.Shown;
 }
 
-TEST(VerdictTest, VisibleShowsEveryByteThatCannotBeSeen) {
-  EXPECT_EQ(Visible("a\r\n\t\"\\\x1a\xc3"), "\"a\\r\\n\\t\\\"\\\\\\x1A\\xC3\"");
+// A program's output as the report shows it: its letters as letters, and
+// what cannot be seen, or could drive the terminal, escaped.
+TEST(VerdictTest, VisibleShowsLettersAndEscapesEveryByteThatCannotBeSeen) {
+  const struct TRow {
+    std::string Output, Shown;
+  } rows[] = {
+      {"a\r\n\t\"\\\x1a\xc3", "\"a\\r\\n\\t\\\"\\\\\\x1A\\xC3\""},
+      {"Zadej rozměr: ", "\"Zadej rozměr: \""},
+      {"\x1b[2J\x7f\xc2\x9b", "\"\\x1B[2J\\x7F\\xC2\\x9B\""},
+      {"\xff\xfe€", "\"\\xFF\\xFE€\""},
+  };
+  for (const TRow& row : rows) EXPECT_EQ(Visible(row.Output), row.Shown) << row.Shown;
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 
 #include "checker/tell/json.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "checker/judge/verdict.h"
 #include "checker/tell/report.h"
 #include "checker/tell/words.h"
 
@@ -13,25 +17,70 @@ namespace {
 // A JSON string of text.  The checker's words are UTF-8, and stay so; a
 // pupil's program's bytes need not be: each byte of those outside printable
 // ASCII is the code point of its value.
-std::string Json(std::string_view text, bool bytes = false) {
+// text as a JSON string: its UTF-8 as it is, with \uXXXX only where JSON
+// asks for it (quotes, backslash, control characters) and for the C1
+// controls and DEL, which no terminal should get; a byte that is no UTF-8
+// as U+FFFD, the replacement character.
+std::string Json(std::string_view text) {
   std::string result = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (size_t at = 0; at < text.size();) {
+    uint32_t point = 0;
+    const size_t length = CharacterAt(text, at, point);
+    if (length == 0) {
+      result += "\xEF\xBF\xBD";  // U+FFFD
+      ++at;
+      continue;
+    }
+    if (point == '"' || point == '\\') {
       result += '\\';
-      result += c;
-    } else if (byte < 0x20 || byte == 0x7f || (bytes && byte > 0x7e)) {
+      result += static_cast<char>(point);
+    } else if (point < 0x20 || (point >= 0x7f && point <= 0x9f)) {
       char escaped[8];
-      static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\u%04x", byte));
+      static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\u%04x", point));
       result += escaped;
     } else {
-      result += c;
+      result.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return result + "\"";
+}
+
+bool IsUtf8(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    uint32_t point = 0;
+    const size_t length = CharacterAt(text, at, point);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr std::string_view Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string result = "\"";
+  for (size_t at = 0; at < bytes.size(); at += 3) {
+    uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 16U;
+    if (at + 1 < bytes.size()) group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8U;
+    if (at + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[at + 2]);
+    for (size_t digit = 0; digit < 4; ++digit) {
+      result += at + digit <= bytes.size() ? Digits[(group >> (18 - 6 * digit)) & 0x3fU] : '=';
     }
   }
   return result + "\"";
 }
 
-std::string Optional(const std::optional<std::string>& text) { return text ? Json(*text, true) : "null"; }
+// A field, and where its text is no UTF-8, the same name with _base64
+// after it: the exact bytes.
+std::string Field(std::string_view name, std::string_view text) {
+  std::string field = "\"" + std::string(name) + "\": " + Json(text);
+  if (!IsUtf8(text)) field += ", \"" + std::string(name) + "_base64\": " + Base64(text);
+  return field;
+}
+
+std::string OptionalField(std::string_view name, const std::optional<std::string>& text) {
+  return text ? Field(name, *text) : "\"" + std::string(name) + "\": null";
+}
 
 std::string Settings(const TOptions& options, const TConfinement& confinement) {
   std::string settings = std::string("\"version\": \"" STAR_MATRIX_VERSION "\", \"cases_checked\": ") +
@@ -50,7 +99,7 @@ std::string Differences(const std::vector<TDifference>& differences) {
     if (difference.Line > 0) json += ", \"line\": " + std::to_string(difference.Line);
     if (difference.Column > 0) json += ", \"column\": " + std::to_string(difference.Column);
     if (difference.Expected || difference.Got) {
-      json += ", \"expected\": " + Optional(difference.Expected) + ", \"got\": " + Optional(difference.Got);
+      json += ", " + OptionalField("expected", difference.Expected) + ", " + OptionalField("got", difference.Got);
     }
     if (difference.LineEndsSetAside) json += ", \"line_ends_set_aside\": true";
     json += "}";
@@ -61,10 +110,17 @@ std::string Differences(const std::vector<TDifference>& differences) {
 // The pupil's fields, indented by indent.
 std::string Fields(const TPupilCheck& check, const std::string& indent) {
   std::string json = indent + "\"program\": [";
+  std::string exact = "[";
+  bool utf8 = true;
   for (size_t at = 0; at < check.Pupil.Command.size(); ++at) {
-    json += (at == 0 ? "" : ", ") + Json(check.Pupil.Command[at], true);
+    json += (at == 0 ? "" : ", ") + Json(check.Pupil.Command[at]);
+    exact += (at == 0 ? "" : ", ") + Base64(check.Pupil.Command[at]);
+    utf8 = utf8 && IsUtf8(check.Pupil.Command[at]);
   }
-  json += "],\n";
+  json += "]";
+  // Where a word is no UTF-8, every word's exact bytes.
+  if (!utf8) json += ", \"program_base64\": " + exact + "]";
+  json += ",\n";
   if (!check.NotStarted.empty()) json += indent + "\"not_started\": " + Json(check.NotStarted) + ",\n";
   const size_t passed = check.Passed();
   json += indent + "\"passed\": " + std::to_string(passed) + ", \"failed\": " +
@@ -78,7 +134,7 @@ std::string Fields(const TPupilCheck& check, const std::string& indent) {
   json += indent + "\"cases\": [";
   for (const TResult& result : check.Results) {
     json += (&result == check.Results.data() ? "\n" : ",\n") + indent + "  {\"id\": " + Json(result.Case->Id) +
-            ", \"name\": " + Json(Word(result.Case->Name)) + ", \"input\": " + Json(result.Case->Input, true) +
+            ", \"name\": " + Json(Word(result.Case->Name)) + ", \"input\": " + Json(result.Case->Input) +
             ", \"passed\": " + (result.Differences.empty() ? "true" : "false") +
             ", \"differences\": " + Differences(result.Differences) + "}";
   }
@@ -98,7 +154,7 @@ std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& op
   std::string json = "{\n  " + Settings(options, confinement) + ",\n  \"passed\": " + std::to_string(passed) +
                      ", \"failed\": " + std::to_string(checks.size() - passed) + ",\n  \"pupils\": [";
   for (const TPupilCheck& check : checks) {
-    json += std::string(&check == checks.data() ? "\n" : ",\n") + "    {\n      \"pupil\": " + Json(check.Pupil.Name, true) +
+    json += std::string(&check == checks.data() ? "\n" : ",\n") + "    {\n      " + Field("pupil", check.Pupil.Name) +
             ",\n" + Fields(check, "      ") + "\n    }";
   }
   return json + (checks.empty() ? "]\n}\n" : "\n  ]\n}\n");

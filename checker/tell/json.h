@@ -20,7 +20,10 @@
 // "differences", each difference with its "kind" and "message", and
 // "line", "column", "expected", "got" and "line_ends_set_aside" where it
 // has them.  A program that could not be started has "not_started" with
-// why, and no cases.
+// why, and no cases.  Every text is its UTF-8, with \uXXXX only for quotes,
+// the backslash and control characters; a text that is no UTF-8 has each
+// such byte as U+FFFD, and beside it the same name with "_base64" after it
+// holds its exact bytes ("program_base64" every word's).
 std::string JsonReport(const TPupilCheck& check, const TOptions& options, const TConfinement& confinement);
 
 // One object with "version", "cases_checked", "line_ends", "passed" and

@@ -32,9 +32,12 @@ struct TMarks {
 std::pair<std::string, size_t> Around(std::string_view line, int32_t column) {
   const size_t at = column > 0 ? static_cast<size_t>(column - 1) : 0;
   const size_t length = ShownBefore + ShownFrom;
-  const size_t start = line.size() > length && at > ShownBefore ? at - ShownBefore : 0;
+  size_t start = line.size() > length && at > ShownBefore ? at - ShownBefore : 0;
+  // From a character's first byte.
+  while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xc0U) == 0x80U) --start;
   std::string shown = start > 0 ? "..." : "";
-  const size_t marker = shown.size() + Visible(line.substr(start, at - start)).size() - 1;
+  // Under the character that differs, as many columns in as the letters before it.
+  const size_t marker = Width(shown) + Width(Visible(line.substr(start, at - start))) - 1;
   shown += Visible(line.substr(start, length));
   if (start + length < line.size()) shown += "...";
   return {shown, marker};

@@ -14,7 +14,7 @@ const TExpected Star = {"Zadej rozmer matice: Tisk matice\r\n" + std::string(300
 
 // Runs of every kind that a report tells.
 std::vector<TOutcome> EveryKindOfRun() {
-  std::vector<TOutcome> runs(10);
+  std::vector<TOutcome> runs(11);
   runs[0].Output = "Zadej rozmer matice: Tisk matice\n" + std::string(200, '1') + "0\n";
   runs[0].Error = "Traceback\nValueError\n";
   runs[0].Code = 1;
@@ -36,6 +36,8 @@ std::vector<TOutcome> EveryKindOfRun() {
   runs[8].ProcessorBound = true;
   runs[9].End = TEnd::TimedOut;
   runs[9].ProcessorSeconds = 3;
+  // A pupil's Czech, and a byte that is no UTF-8, after the difference.
+  runs[10].Output = "Zadej rozměr matice: Tisk matice \xff\r\n";
   return runs;
 }
 
@@ -82,6 +84,7 @@ TEST(ReportTest, AMarkerPointsAtTheColumnThatDiffers) {
   }
   // The screen that was not ready for an answer is marked too.
   EXPECT_GE(markers, 4u) << text;
+  EXPECT_NE(text.find("\"Zadej rozměr matice: Tisk matice \\xFF\\r\\n\"\n"), std::string::npos) << text;
 }
 
 TEST(ReportTest, TypedAnswersShowEveryKey) {
