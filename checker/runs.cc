@@ -218,6 +218,8 @@ std::vector<TPupilCheck> CheckPupils(const std::vector<TPupil>& pupils, const TO
   std::vector<TPupilCheck> checks(pupils.size());
   for (size_t pupil = 0; pupil < pupils.size(); ++pupil) {
     checks[pupil] = {pupils[pupil], {}, {}, pupils[pupil].Command.empty() ? pupils[pupil].Why : ""};
+    checks[pupil].Cases = static_cast<size_t>(
+        std::count_if(cases.begin(), cases.end(), [](const TCase* each) { return CanRun(each->Where); }));
     if (!missing[pupil].empty()) checks[pupil].NotStarted = Say("%s does not exist", {Printable(missing[pupil])});
   }
   for (TPupilCheck& check : checks) {

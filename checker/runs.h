@@ -38,7 +38,11 @@ struct TPupilCheck {
   std::vector<TResult> Results;  // the cases run, in the cases' order
   std::vector<TSkip> Skipped;    // the cases this system cannot run
   std::string NotStarted;        // why the program could not be started
+  size_t Cases = 0;              // the cases this system runs
   [[nodiscard]] size_t Passed() const;
+  // Those not passed: every case this system runs, where the program could
+  // not be started.
+  [[nodiscard]] size_t Failed() const { return NotStarted.empty() ? Results.size() - Passed() : Cases; }
   [[nodiscard]] bool AllPassed() const { return NotStarted.empty() && Passed() == Results.size(); }
 };
 

@@ -422,7 +422,7 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
   std::string header, first;
   std::getline(gradebook, header);
   std::getline(gradebook, first);
-  EXPECT_TRUE(header.starts_with("pupil,passed,failed,even-then-5,size-1,")) << header;
+  EXPECT_TRUE(header.starts_with("\xEF\xBB\xBFpupil,passed,failed,even-then-5,size-1,")) << header;
   EXPECT_TRUE(header.ends_with(",terminal,note\r")) << header;
   EXPECT_EQ(first, "adamek,13,0,1,1,1,1,1,1,1,1,1,1,1,1,1,\r");
   std::ifstream report(std::filesystem::path(reports) / "benes.txt");
@@ -499,6 +499,42 @@ TEST(StarMatrixCheckTest, APupilsNameDrivesNoTerminalAndNoSpreadsheet) {
   const std::string text((std::istreambuf_iterator<char>(gradebook)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"x\"\")\",13,0,"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
+// The CSV opens in columns, its letters right, in the spreadsheets of the
+// report's language: UTF-8 with its byte order mark; under Czech, as a
+// Czech Excel reads it, separated by semicolons with Czech headers; the
+// cases' ids the same in every language.  A pupil who could not start
+// failed every case, in the CSV as in the JSON.
+TEST(StarMatrixCheckTest, ACsvIsForTheSpreadsheetsOfTheReportsLanguage) {
+  const TFolder pupils;
+  const TFolder out;
+  std::filesystem::copy_file(Program, pupils.Path / "novák");
+  static_cast<void>(pupils.Add("dvořák", "no program\n", 0755));
+  const std::string csv = out.Path / "class.csv";
+  const struct TLanguage {
+    const char* Locale;
+    std::string Header, End, Passed, Unstarted;
+  } languages[] = {
+      {"C", "\xEF\xBB\xBFpupil,passed,failed,even-then-5,", ",terminal,note\r", "novák,13,0,1,", "dvořák,0,13,,,"},
+      {"cs_CZ.UTF-8", "\xEF\xBB\xBFžák;prošlo;neprošlo;even-then-5;", ";terminal;poznámka\r", "novák;13;0;1;",
+       "dvořák;0;13;;;"},
+  };
+  for (const TLanguage& language : languages) {
+    const TChecked checked = Check({"--class", pupils.Path, "--csv", csv}, language.Locale);
+    EXPECT_EQ(checked.Status, 1) << checked.Output << checked.Error;
+    std::ifstream gradebook(csv);
+    std::string header, first, second;
+    std::getline(gradebook, header);
+    std::getline(gradebook, first);
+    std::getline(gradebook, second);
+    EXPECT_TRUE(header.starts_with(language.Header)) << header;
+    EXPECT_TRUE(header.ends_with(language.End)) << header;
+    EXPECT_TRUE(second.starts_with(language.Passed) || first.starts_with(language.Passed)) << first << second;
+    EXPECT_TRUE(second.starts_with(language.Unstarted) || first.starts_with(language.Unstarted)) << first << second;
+  }
+  const TChecked json = Check({"--class", pupils.Path, "--json"});
+  EXPECT_NE(json.Output.find("\"passed\": 0, \"failed\": 13,"), std::string::npos) << json.Output;
 }
 
 // Right programs as runtimes draw them on a terminal get the same verdict

@@ -30,7 +30,7 @@ char Mark(const TPupilCheck& check, const TCase* each) {
 // A field as a spreadsheet takes it: one that a spreadsheet would take
 // for a formula (=, +, -, @, a tab or a CR first) after a quote, as OWASP
 // advises.
-std::string CsvField(std::string_view field) {
+std::string CsvField(std::string_view field, char separator) {
   std::string text(field);
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
     // Appended, not inserted: g++ 12 takes an insert at 0 for an
@@ -39,7 +39,7 @@ std::string CsvField(std::string_view field) {
     quoted += text;
     text = std::move(quoted);
   }
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
@@ -128,7 +128,7 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
     text += "  ";
     text += Padded(std::to_string(passed), Width(passedWord), true);
     text += "  ";
-    text += Padded(std::to_string(check.Results.size() - passed), Width(failedWord), true);
+    text += Padded(std::to_string(check.Failed()), Width(failedWord), true);
     text += '\n';
   }
   text += '\n';
@@ -146,22 +146,37 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
 
 std::string ClassCsv(const std::vector<TPupilCheck>& checks, const TOptions& options) {
   const std::vector<const TCase*> cases = ChosenCases(options);
-  std::string csv = "pupil,passed,failed";
+  // The list separator of the language's spreadsheets: a comma, or where
+  // a comma is the decimal point, as in Czech, a semicolon.
+  const char separator = Word(",").front();
+  // UTF-8 by its byte order mark, as Excel reads it.
+  std::string csv = "\xEF\xBB\xBF";
+  for (const std::string_view header : {Word("pupil"), Word("passed"), Word("failed")}) {
+    csv += CsvField(header, separator);
+    csv += separator;
+  }
+  csv.pop_back();
+  // The cases' ids stay the same in every language: a gradebook keys on them.
   for (const TCase* each : cases) {
-    csv += ',';
+    csv += separator;
     csv += each->Id;
   }
-  csv += ",note\r\n";
+  csv += separator;
+  csv += CsvField(Word("note"), separator);
+  csv += "\r\n";
   for (const TPupilCheck& check : checks) {
-    const size_t passed = check.Passed();
-    const size_t failed = check.NotStarted.empty() ? check.Results.size() - passed : cases.size();
-    csv += CsvField(Printable(check.Pupil.Name)) + "," + std::to_string(passed) + "," + std::to_string(failed);
+    csv += CsvField(Printable(check.Pupil.Name), separator);
+    csv += separator;
+    csv += std::to_string(check.Passed());
+    csv += separator;
+    csv += std::to_string(check.Failed());
     for (const TCase* each : cases) {
       const char mark = Mark(check, each);
-      csv += mark == '+' ? ",1" : mark == 'x' ? ",0" : ",";
+      csv += separator;
+      if (mark != '-') csv += mark == '+' ? '1' : '0';
     }
-    csv += ',';
-    csv += CsvField(check.NotStarted);
+    csv += separator;
+    csv += CsvField(check.NotStarted, separator);
     csv += "\r\n";
   }
   return csv;

@@ -122,9 +122,8 @@ std::string Fields(const TPupilCheck& check, const std::string& indent) {
   if (!utf8) json += ", \"program_base64\": " + exact + "]";
   json += ",\n";
   if (!check.NotStarted.empty()) json += indent + "\"not_started\": " + Json(check.NotStarted) + ",\n";
-  const size_t passed = check.Passed();
-  json += indent + "\"passed\": " + std::to_string(passed) + ", \"failed\": " +
-          std::to_string(check.Results.size() - passed) + ",\n";
+  json += indent + "\"passed\": " + std::to_string(check.Passed()) + ", \"failed\": " + std::to_string(check.Failed()) +
+          ",\n";
   json += indent + "\"skipped\": [";
   for (const TSkip& skip : check.Skipped) {
     json += (&skip == check.Skipped.data() ? "\n" : ",\n") + indent + "  {\"id\": " + Json(skip.Case->Id) +
