@@ -32,10 +32,12 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 int CheckClass(const TOptions& options, const TConfinement& confinement) {
-  std::vector<TPupil> pupils;
+  TClass found;
   std::string error;
-  if (!FindPupils(options.Class, {options.Csv, options.Reports}, pupils, error)) return Fails(error, false);
-  const std::vector<TPupilCheck> checks = CheckPupils(pupils, options);
+  if (!FindPupils(options.Class, {options.Csv, options.Reports}, options.PupilFolders, found, error)) {
+    return Fails(error, false);
+  }
+  const std::vector<TPupilCheck> checks = CheckPupils(found.Pupils, options);
   if (!options.Reports.empty()) {
     std::error_code failure;
     std::filesystem::create_directories(options.Reports, failure);
@@ -50,8 +52,8 @@ int CheckClass(const TOptions& options, const TConfinement& confinement) {
   if (!options.Csv.empty() && !WriteFile(options.Csv, ClassCsv(checks, options))) {
     return Fails(Say("%s cannot be written", {options.Csv}), false);
   }
-  if (!WriteText(stdout, options.Json ? JsonClass(checks, options, confinement)
-                                      : ClassTable(checks, options, confinement))) {
+  if (!WriteText(stdout, options.Json ? JsonClass(checks, found.LeftOut, options, confinement)
+                                      : ClassTable(checks, found.LeftOut, options, confinement))) {
     return 2;
   }
   return PupilsPassed(checks) == checks.size() ? 0 : 1;

@@ -37,9 +37,9 @@ unsigned long long Mebibytes(const char* size) {
 const char* const Usage =
     "usage: star-matrix-check [--all] [--timeout SECONDS] [--line-ends exact|any] [--json] [--confined]\n"
     "                         [--jobs N] [--memory SIZE] [--read FOLDER]... [--] PROGRAM [ARGUMENT...]\n"
-    "       star-matrix-check --class FOLDER [--csv FILE] [--reports FOLDER] [--all] [--timeout SECONDS]\n"
-    "                         [--line-ends exact|any] [--json] [--confined] [--jobs N] [--memory SIZE]\n"
-    "                         [--read FOLDER]...\n";
+    "       star-matrix-check --class FOLDER [--pupil-folders] [--csv FILE] [--reports FOLDER] [--all]\n"
+    "                         [--timeout SECONDS] [--line-ends exact|any] [--json] [--confined] [--jobs N]\n"
+    "                         [--memory SIZE] [--read FOLDER]...\n";
 
 TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
   TOptions options;
@@ -64,6 +64,8 @@ TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
       options.Json = true;
     } else if (word == "--confined") {
       options.Confined = true;
+    } else if (word == "--pupil-folders") {
+      options.PupilFolders = true;
     } else if (is(word, "--timeout")) {
       const char* seconds = value(word, "--timeout");
       char* end = nullptr;
@@ -124,7 +126,9 @@ TOptions ParseArguments(int argc, const char* const* argv, std::string& error) {
   for (; at < argc; ++at) options.Command.emplace_back(argv[at]);
   if (options.Class.empty()) {
     if (options.Command.empty()) error = Say("no PROGRAM to check");
-    if (!options.Csv.empty() || !options.Reports.empty()) error = Say("--csv and --reports go with --class");
+    if (!options.Csv.empty() || !options.Reports.empty() || options.PupilFolders) {
+      error = Say("--csv, --reports and --pupil-folders go with --class");
+    }
   } else if (!options.Command.empty()) {
     error = Say("--class checks a folder's programs, not PROGRAM as well");
   }

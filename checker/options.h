@@ -19,6 +19,7 @@ struct TOptions {
   std::vector<std::string> Read;     // --read: folders every case shows, read-only
   std::vector<std::string> Command;  // the program and its arguments
   std::string Class;    // --class: the folder of a class's programs
+  bool PupilFolders = false;  // --pupil-folders: each sub-folder with one program a pupil
   std::string Csv;      // --csv: the class's table for a gradebook
   std::string Reports;  // --reports: a folder for each pupil's report
 };

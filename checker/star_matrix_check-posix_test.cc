@@ -294,7 +294,7 @@ TEST(StarMatrixCheckTest, AProgramThatCannotStartAndWrongArgumentsSayWhatToDo) {
       {{}, "star-matrix-check: no PROGRAM to check\n"},
       {{"--timeout", "0", Program}, "star-matrix-check: --timeout takes a number of seconds from above 0 to 3600\n"},
       {{"--line-ends", "lf", Program}, "star-matrix-check: --line-ends takes exact or any\n"},
-      {{"--csv", "marks.csv", Program}, "star-matrix-check: --csv and --reports go with --class\n"},
+      {{"--csv", "marks.csv", Program}, "star-matrix-check: --csv, --reports and --pupil-folders go with --class\n"},
       {{"--colour", Program}, "star-matrix-check: no such option --colour\n"},
   };
   // The bare name is found in the checker's current folder.
@@ -413,9 +413,9 @@ TEST(StarMatrixCheckTest, AClassIsATableACsvAndAReportEach) {
         "dvorak  " + (pupils.Path / "dvorak").string() + " is no program that the system can start by itself",
         "erben   x  x  x  x  x  x  x  x  x  x  x  x  x       0      13\n",
         "fiala   +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
-        "gregor  " + (pupils.Path / "gregor").string() + " is no file but a FIFO, a device or a socket",
-        "hajek   " + (pupils.Path / "hajek").string() + " is no file but a FIFO, a device or a socket",
-        "11  end-before-answer: input ends before", "pupils: 2 passed every case, 6 did not\n"}) {
+        "left out, and not counted:\n  gregor: no file but a FIFO, a device or a socket, which is no program\n"
+        "  hajek: no file but a FIFO, a device or a socket, which is no program\n",
+        "11  end-before-answer: input ends before", "pupils: 2 passed every case, 4 did not\n"}) {
     EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
   }
   std::ifstream gradebook(csv);
@@ -499,6 +499,59 @@ TEST(StarMatrixCheckTest, APupilsNameDrivesNoTerminalAndNoSpreadsheet) {
   const std::string text((std::istreambuf_iterator<char>(gradebook)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"x\"\")\",13,0,"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
+// A class's folder as teachers leave it: its pupils' programs are rows, in
+// the order of the report's language, named without the ending that chose
+// their interpreter; what else is there is listed once, with why, and
+// counts for nothing; and a folder of a pupil's is one where asked.
+TEST(StarMatrixCheckTest, AMessyClassFolderYieldsItsPupilsAlone) {
+  const TFolder pupils;
+  for (const char* name : {"zeman", "čapek", "dvořák", "urban.exe"}) std::filesystem::copy_file(Program, pupils.Path / name);
+  static_cast<void>(pupils.Add("Šimková.py", RightPython));
+  static_cast<void>(pupils.Add("dvořák.py", RightPython));
+  static_cast<void>(pupils.Add("README.txt", "Odevzdané úlohy\n"));
+  static_cast<void>(pupils.Add("novak.c", "int main(void) { return 0; }\n"));
+  static_cast<void>(pupils.Add("znamky.csv", "\xEF\xBB\xBFžák;prošlo;neprošlo;even-then-5;size-1\r\n"));
+  std::filesystem::create_directory(pupils.Path / "zpravy");
+  static_cast<void>(pupils.Add("zpravy/novak.txt", "star-matrix-check 1.0.0, program novak: testy úlohy\n"));
+  std::filesystem::create_directory(pupils.Path / "stare");
+  std::filesystem::copy_file(Program, pupils.Path / "stare" / "novak");
+  if (User() >= 0) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pupils.Path)) {
+      static_cast<void>(chown(entry.path().c_str(), Nobody, Nobody));
+    }
+  }
+  const TChecked checked = Check({"--class", pupils.Path}, "cs_CZ.UTF-8");
+  const std::string& table = checked.Output;
+  size_t last = 0;
+  for (const std::string row : {"\nčapek ", "\ndvořák ", "\ndvořák.py ", "\nŠimková ", "\nzeman "}) {
+    const size_t at = table.find(row);
+    EXPECT_NE(at, std::string::npos) << row << "\n" << table;
+    EXPECT_GT(at, last) << row << " is out of order:\n" << table;
+    last = at;
+  }
+  EXPECT_NE(table.find("vynecháno a nezapočítáno:\n"
+                       "  novak.c: zdrojový soubor: zkontrolujte program z něj přeložený\n"
+                       "  README.txt: dokument, ne program\n"
+                       "  stare: složka (s volbou --pupil-folders je každá podsložka jeden žák)\n"
+                       "  urban.exe: program pro Windows: zkontrolujte ho ve Windows\n"
+                       "  znamky.csv: CSV z dřívější kontroly\n"
+                       "  zpravy: zprávy z dřívější kontroly\n"),
+            std::string::npos)
+      << table;
+  const TChecked folders = Check({"--class", pupils.Path, "--pupil-folders"});
+  const size_t stare = folders.Output.find("\nstare ");
+  ASSERT_NE(stare, std::string::npos) << folders.Output;
+  EXPECT_TRUE(folders.Output.substr(stare, folders.Output.find('\n', stare + 1) - stare).ends_with("+      13       0"))
+      << folders.Output;
+
+  const TFolder empty;
+  static_cast<void>(empty.Add("README.txt", "nothing yet\n"));
+  const TChecked none = Check({"--class", empty.Path});
+  EXPECT_EQ(none.Status, 2);
+  EXPECT_EQ(none.Error, "star-matrix-check: there is no pupil's program in " + empty.Path.string() +
+                            "\n  README.txt: a document, not a program\n");
 }
 
 // The CSV opens in columns, its letters right, in the spreadsheets of the

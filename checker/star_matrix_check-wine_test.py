@@ -7,7 +7,8 @@ passes, on pipes and on Wine's pseudo console; a pupil's program that holds
 its prompt back, or ends without waiting for the last Enter, fails the
 terminal's case alone; one that writes something else fails; one that does
 not exist is told; a report is in Czech where the locale asks for it, on a
-console too; and a class is a table.
+console too; and a class is a table of its pupils, what else its folder
+holds left out.
 
 Usage: star_matrix_check-wine_test.py CHECKER.exe STAR-MATRIX.exe PUPIL.exe LAUNCHER...
 """
@@ -76,9 +77,10 @@ def main():
          ["star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"]),
         ([pupil, "no-anti-diagonal"], "cs_CZ.UTF-8", 1, "prošlo: 2, neprošlo: 11",
          ["CHYBA     99, největší hvězda\n", "obrazovka se liší na řádku 4 ve sloupci 15\n"]),
-        (["--class", folder], "C", 1, "pupils: 1 passed every case, 1 did not",
-         ["adamek.exe  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
-          "notes.txt   " + folder]),
+        # A pupil's name without its program's ending; what is no program, left out.
+        (["--class", folder], "C", 0, "pupils: 1 passed every case, 0 did not",
+         ["adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+          "left out, and not counted:\n  notes.txt: a document, not a program\n"]),
     ]
     failed = False
     for arguments, locale, status, last, said in cases:

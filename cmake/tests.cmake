@@ -80,7 +80,7 @@ if(BUILD_TESTING AND NOT STAR_MATRIX_FUZZ)
   # checker over star-matrix and a pupil's program one fault away from right.
   if(checker_programs)
     add_executable(checker_tests checker/judge/model_test.cc checker/judge/verdict_test.cc checker/tell/words_test.cc
-                                 checker/tell/report_test.cc checker/tell/json_test.cc
+                                 checker/tell/report_test.cc checker/tell/json_test.cc checker/tell/collate_test.cc
                                  checker/judge/screen_test.cc)
     target_link_libraries(checker_tests PRIVATE star_matrix_check_core GTest::gtest_main)
     if(WIN32 OR NOT CMAKE_CROSSCOMPILING)

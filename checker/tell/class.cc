@@ -4,8 +4,11 @@
 #include "checker/tell/class.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 
+#include "checker/tell/collate.h"
 #include "checker/tell/report.h"
 #include "checker/tell/system.h"
 #include "checker/tell/words.h"
@@ -47,7 +50,111 @@ std::string CsvField(std::string_view field, char separator) {
 
 }  // namespace
 
-bool FindPupils(const std::string& folder, const std::vector<std::string>& leave, std::vector<TPupil>& pupils,
+namespace {
+
+// The endings of what pupils hand in beside their programs.
+constexpr std::string_view Sources[] = {".c",  ".h",   ".cc", ".cpp", ".cxx",   ".hpp", ".hh", ".cs", ".java",
+                                        ".kt", ".go",  ".rs", ".pas", ".swift", ".vb",  ".fs", ".m",  ".asm"};
+constexpr std::string_view Documents[] = {".txt", ".md",  ".pdf", ".doc",  ".docx", ".odt", ".rtf",
+                                          ".html", ".htm", ".png", ".jpg", ".jpeg", ".gif", ".zip",
+                                          ".log", ".json", ".xml", ".csv", ".xlsx", ".ods"};
+
+bool EndsWith(std::string_view name, std::string_view ending) {
+  if (name.size() <= ending.size()) return false;
+  const std::string_view end = name.substr(name.size() - ending.size());
+  return std::equal(end.begin(), end.end(), ending.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+template <size_t Count>
+bool EndsWithAny(std::string_view name, const std::string_view (&endings)[Count]) {
+  return std::any_of(std::begin(endings), std::end(endings), [&](std::string_view ending) { return EndsWith(name, ending); });
+}
+
+// file's first bytes.
+std::string Head(const fs::path& file, size_t most) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string head(most, '\0');
+  stream.read(head.data(), static_cast<std::streamsize>(most));
+  head.resize(static_cast<size_t>(stream.gcount()));
+  return head;
+}
+
+// The CSV's header in the chosen language, up to the first case.
+std::string CsvHeader() {
+  const char separator = Word(",").front();
+  return std::string(Word("pupil")) + separator + std::string(Word("passed")) + separator +
+         std::string(Word("failed")) + separator;
+}
+
+// Whether file is the CSV of a check, in English or the chosen language.
+bool IsChecksCsv(const fs::path& file) {
+  std::string head = Head(file, 256);
+  if (head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
+  return head.starts_with("pupil,passed,failed,") || head.starts_with(CsvHeader());
+}
+
+// Whether folder holds the reports of a check, and nothing else.
+bool IsChecksReports(const fs::path& folder) {
+  std::error_code failure;
+  size_t reports = 0;
+  for (fs::directory_iterator each(folder, failure), end; !failure && each != end; each.increment(failure)) {
+    const fs::path& file = each->path();
+    const std::string head = Head(file, 512);
+    const bool report = (EndsWith(file.string(), ".txt") && head.find("star-matrix-check ") != std::string::npos) ||
+                        (EndsWith(file.string(), ".json") && head.find("\"cases_checked\"") != std::string::npos);
+    if (!report) return false;
+    ++reports;
+  }
+  return !failure && reports > 0;
+}
+
+// Why entry is no pupil's program, or empty where it may be one: an
+// executable file, or one that its first line or its ending says how to
+// start.
+std::string NotAPupil(const fs::directory_entry& entry) {
+  std::error_code failure;
+  const std::string name = entry.path().filename().string();
+  if (entry.is_directory(failure)) {
+    return IsChecksReports(entry.path()) ? Say("the reports of an earlier check")
+                                         : Say("a folder (--pupil-folders checks each sub-folder as a pupil)");
+  }
+  if (!entry.is_regular_file(failure)) return Say("no file but a FIFO, a device or a socket, which is no program");
+  if (OtherSystemsProgram(name)) return Say("a Windows program: check it on Windows");
+  if (EndsWith(name, ".csv") && IsChecksCsv(entry.path())) return Say("the CSV of an earlier check");
+  if (EndsWithAny(name, Sources)) return Say("a source file: check the program built from it");
+  if (EndsWithAny(name, Documents)) return Say("a document, not a program");
+  if (CommandOf(entry.path().string()).empty()) {
+    return Say("no program: it is not executable, and neither a #! line nor its ending names its interpreter");
+  }
+  return "";
+}
+
+// The entries of folder, as they are, but for hidden ones and those of
+// leave; false where it cannot be read.
+bool Entries(const fs::path& folder, const std::vector<fs::path>& leave, std::vector<fs::directory_entry>& entries,
+             std::error_code& failure) {
+  for (fs::directory_iterator each(folder, failure), end; !failure && each != end; each.increment(failure)) {
+    if (each->path().filename().string().starts_with(".")) continue;
+    std::error_code unknown;
+    if (std::find(leave.begin(), leave.end(), fs::weakly_canonical(each->path(), unknown)) != leave.end()) continue;
+    entries.push_back(*each);
+  }
+  return !failure;
+}
+
+// A pupil's name: the file's without the ending that chose its program.
+std::string NameOf(const std::string& file) {
+  for (const std::string_view ending : ProgramEndings()) {
+    if (EndsWith(file, ending)) return file.substr(0, file.size() - ending.size());
+  }
+  return file;
+}
+
+}  // namespace
+
+bool FindPupils(const std::string& folder, const std::vector<std::string>& leave, bool folders, TClass& found,
                 std::string& error) {
   std::error_code failure;
   std::vector<fs::path> left;
@@ -56,42 +163,65 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
     if (!failure) left.push_back(canonical);
   }
   std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator each(folder, failure), end; !failure && each != end; each.increment(failure)) {
-    entries.push_back(*each);
-  }
-  if (failure) {
-    error = Say("the folder %s cannot be read: %s", {folder, failure.message()});
+  if (!Entries(folder, left, entries, failure)) {
+    error = Say("the folder %s cannot be read: %s", {Printable(folder), failure.message()});
     return false;
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  struct TFound {
+    std::string File;  // the entry's name
+    TPupil Pupil;
+  };
+  std::vector<TFound> pupils;
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".")) continue;
-    if (std::find(left.begin(), left.end(), fs::weakly_canonical(entry.path(), failure)) != left.end()) continue;
-    // Shown, not used: a name from outside drives no terminal.
-    const std::string path = Printable(entry.path().string());
-    // The pupil's file alone: its folder is the class's.
-    TPupil pupil{name, {}, {}, TOwn::File};
-    if (entry.is_directory(failure)) {
-      pupil.Why = Say("%s is a folder, not a program", {path});
-    } else if (!entry.is_regular_file(failure)) {
-      pupil.Why = Say("%s is no file but a FIFO, a device or a socket, which is no program", {path});
-    } else {
-      pupil.Command = CommandOf(entry.path().string());
-      if (pupil.Command.empty()) {
-        pupil.Why = Say("%s is no program that the system can start by itself: give its interpreter before it, as "
-                        "in star-matrix-check python3 %s",
-                        {path, path});
+    std::string why = NotAPupil(entry);
+    if (folders && entry.is_directory(failure) && !IsChecksReports(entry.path())) {
+      // A pupil who hands in a folder: the one program in it.
+      std::vector<fs::directory_entry> inside;
+      std::vector<std::string> programs;
+      if (Entries(entry.path(), {}, inside, failure)) {
+        for (const fs::directory_entry& each : inside) {
+          if (NotAPupil(each).empty()) programs.push_back(each.path().filename().string());
+        }
       }
+      if (programs.size() == 1) {
+        TPupil pupil{name, CommandOf((entry.path() / programs.front()).string()), {}, TOwn::Folder};
+        pupils.push_back({name, pupil});
+        continue;
+      }
+      why = programs.empty() ? Say("a folder that holds no program")
+                             : Say("a folder that holds more than one program: %s", {Printable(programs[0] + ", " + programs[1])});
     }
-    pupils.push_back(pupil);
+    if (!why.empty()) {
+      found.LeftOut.push_back({name, why});
+      continue;
+    }
+    // The pupil's file alone: its folder is the class's.
+    TPupil pupil{NameOf(name), CommandOf(entry.path().string()), {}, TOwn::File};
+    pupils.push_back({name, pupil});
+  }
+  // Two that would share a name keep their endings.
+  for (TFound& each : pupils) {
+    const auto shared = std::count_if(pupils.begin(), pupils.end(),
+                                      [&](const TFound& other) { return NameOf(other.File) == NameOf(each.File); });
+    if (shared > 1) each.Pupil.Name = each.File;
+  }
+  std::vector<std::pair<std::string, TPupil>> sorted;
+  for (TFound& each : pupils) sorted.emplace_back(SortKey(each.Pupil.Name), std::move(each.Pupil));
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [key, pupil] : sorted) found.Pupils.push_back(std::move(pupil));
+  std::sort(found.LeftOut.begin(), found.LeftOut.end(),
+            [](const TLeftOut& a, const TLeftOut& b) { return SortKey(a.Name) < SortKey(b.Name); });
+  if (found.Pupils.empty()) {
+    error = Say("there is no pupil's program in %s", {Printable(folder)});
+    for (const TLeftOut& each : found.LeftOut) error += "\n  " + Printable(each.Name) + ": " + each.Why;
+    return false;
   }
   return true;
 }
 
-std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& options,
-                       const TConfinement& confinement) {
+std::string ClassTable(const std::vector<TPupilCheck>& checks, const std::vector<TLeftOut>& leftOut,
+                       const TOptions& options, const TConfinement& confinement) {
   const std::vector<const TCase*> cases = ChosenCases(options);
   const std::string pupilWord(Word("pupil"));
   const std::string passedWord(Word("passed"));
@@ -130,6 +260,12 @@ std::string ClassTable(const std::vector<TPupilCheck>& checks, const TOptions& o
     text += "  ";
     text += Padded(std::to_string(check.Failed()), Width(failedWord), true);
     text += '\n';
+  }
+  if (!leftOut.empty()) {
+    text += '\n';
+    text += Say("left out, and not counted:");
+    text += '\n';
+    for (const TLeftOut& each : leftOut) text += "  " + Printable(each.Name) + ": " + each.Why + "\n";
   }
   text += '\n';
   text += Say("+ passed, x failed, - not run on this system; the cases:");

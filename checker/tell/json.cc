@@ -147,8 +147,8 @@ std::string JsonReport(const TPupilCheck& check, const TOptions& options, const 
   return "{\n  " + Settings(options, confinement) + ",\n" + Fields(check, "  ") + "\n}\n";
 }
 
-std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& options,
-                      const TConfinement& confinement) {
+std::string JsonClass(const std::vector<TPupilCheck>& checks, const std::vector<TLeftOut>& leftOut,
+                      const TOptions& options, const TConfinement& confinement) {
   const size_t passed = PupilsPassed(checks);
   std::string json = "{\n  " + Settings(options, confinement) + ",\n  \"passed\": " + std::to_string(passed) +
                      ", \"failed\": " + std::to_string(checks.size() - passed) + ",\n  \"pupils\": [";
@@ -156,5 +156,10 @@ std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& op
     json += std::string(&check == checks.data() ? "\n" : ",\n") + "    {\n      " + Field("pupil", check.Pupil.Name) +
             ",\n" + Fields(check, "      ") + "\n    }";
   }
-  return json + (checks.empty() ? "]\n}\n" : "\n  ]\n}\n");
+  json += checks.empty() ? "],\n  \"left_out\": [" : "\n  ],\n  \"left_out\": [";
+  for (const TLeftOut& each : leftOut) {
+    json += std::string(&each == leftOut.data() ? "\n" : ",\n") + "    {" + Field("name", each.Name) +
+            ", \"why\": " + Json(each.Why) + "}";
+  }
+  return json + (leftOut.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -10,6 +10,7 @@
 #include "checker/options.h"
 #include "checker/run/process.h"
 #include "checker/runs.h"
+#include "checker/tell/class.h"
 
 // One object: "program" (the command checked), "version" (the checker's),
 // "cases_checked" ("exercise" or "all"), "line_ends" ("exact" or "any"),
@@ -27,7 +28,8 @@
 std::string JsonReport(const TPupilCheck& check, const TOptions& options, const TConfinement& confinement);
 
 // One object with "version", "cases_checked", "line_ends", "passed" and
-// "failed" (counts of pupils), and "pupils", each an object as JsonReport's
-// with the pupil's name as "pupil".
-std::string JsonClass(const std::vector<TPupilCheck>& checks, const TOptions& options,
-                      const TConfinement& confinement);
+// "failed" (counts of pupils), "pupils", each an object as JsonReport's
+// with the pupil's name as "pupil", and "left_out", each entry of the
+// folder that is no pupil's, with its "name" and "why".
+std::string JsonClass(const std::vector<TPupilCheck>& checks, const std::vector<TLeftOut>& leftOut,
+                      const TOptions& options, const TConfinement& confinement);

@@ -33,7 +33,7 @@ TEST(JsonTest, TextIsItsUtf8AndBytesThatAreNoneAreKept) {
     EXPECT_NE(json.find(R"("program": ["python3", "Horáková.py"],)"), std::string::npos) << json;
   }
   TPupilCheck named{{"nov\xe1k", {"./nov\xe1k"}, {}}, {}, {}, {}};
-  const std::string json = JsonClass({named}, {}, {true, "", ""});
+  const std::string json = JsonClass({named}, {{"notes.txt", "a document, not a program"}}, {}, {true, "", ""});
   EXPECT_NE(json.find(R"("pupil": "nov�k", "pupil_base64": "bm924Ws=",)"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("program": ["./nov�k"], "program_base64": ["Li9ub3bhaw=="],)"), std::string::npos) << json;
 }

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+
 #include "checker/run/find-posix.h"
 #include "checker/tell/system.h"
 
@@ -28,4 +30,15 @@ std::vector<std::string> CommandOf(const std::string& file) {
     if (file.ends_with(extension)) return {interpreter, file};
   }
   return {};
+}
+
+const std::vector<std::string_view>& ProgramEndings() {
+  static const std::vector<std::string_view> endings = {".py", ".js"};
+  return endings;
+}
+
+bool OtherSystemsProgram(const std::string& file) {
+  std::string lower;
+  for (const char c : file.substr(file.size() > 4 ? file.size() - 4 : 0)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == ".exe" || lower == ".com" || lower == ".bat" || lower == ".cmd" || lower == ".msi";
 }

@@ -45,3 +45,11 @@ std::vector<std::string> CommandOf(const std::string& file) {
   if (is(".js")) return {"node", file};
   return {};
 }
+
+const std::vector<std::string_view>& ProgramEndings() {
+  static const std::vector<std::string_view> endings = {".exe", ".py", ".js"};
+  return endings;
+}
+
+// Windows tells no other system's program by its name.
+bool OtherSystemsProgram(const std::string& /*file*/) { return false; }

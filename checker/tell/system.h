@@ -25,3 +25,11 @@ bool WriteText(std::FILE* stream, std::string_view text);
 // before it; none when nothing says how it is started, or when it is no
 // regular file (a FIFO, a device), which is never read.
 std::vector<std::string> CommandOf(const std::string& file);
+
+// The endings that a pupil's name is shown without: those that choose the
+// interpreter of a file (.py, .js), and on Windows a program's own (.exe).
+const std::vector<std::string_view>& ProgramEndings();
+
+// Whether file is a program for another system, which this one does not
+// start (a Windows program on Linux).
+bool OtherSystemsProgram(const std::string& file);
