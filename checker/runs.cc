@@ -83,7 +83,7 @@ std::string NotStarted(const std::string& named, const TOutcome& outcome) {
       return Say("there is no program %s on the PATH; to start the file %s in this folder, give ./%s",
                  {program, program, program});
     case TStartFailure::Folder:
-      return Say("%s is a folder, not a program", {program});
+      return Say("%s is a folder, not a program; to check the programs in it, give --class %s", {program, program});
     case TStartFailure::NotAProgram:
       return Say("%s is no program that the system can start by itself: give its interpreter before it, as in "
                  "star-matrix-check python3 %s",
@@ -93,11 +93,13 @@ std::string NotStarted(const std::string& named, const TOutcome& outcome) {
                  "interpreter's install tree (a bin folder); where it is the right one, give its folder with --read",
                  {program, Printable(outcome.Detail)});
     case TStartFailure::NotFound:
+      return Say("%s does not exist", {program});
     case TStartFailure::Other:
     case TStartFailure::None:
       break;
   }
-  return Say("%s cannot be started: %s", {program, outcome.Detail});
+  // The system's words, in the report's language where the catalogue has them.
+  return Say("%s cannot be started: %s", {program, Word(outcome.Detail)});
 }
 
 // A script that command names and that is not there.

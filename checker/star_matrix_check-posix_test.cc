@@ -279,15 +279,18 @@ TEST(StarMatrixCheckTest, AProgramThatCannotStartAndWrongArgumentsSayWhatToDo) {
   const std::string noProgram = folder.Add("no-program", "no program\n", 0755);
   const std::string unexecutable = folder.Add("pupil.py", "print('Zadej rozmer matice: ')\n");
   static_cast<void>(folder.Add("star-matrix-check-test-pupil", "#!/bin/sh\n", 0755));
+  std::filesystem::create_directory(folder.Path / "pupils");
   const struct TWrong {
     std::vector<std::string> Arguments;
     std::string Said;
   } wrongs[] = {
-      {{"/nonexistent/pupil"}, "star-matrix-check: /nonexistent/pupil cannot be started: No such file or directory\n"},
+      {{"/nonexistent/pupil"}, "star-matrix-check: /nonexistent/pupil does not exist\n"},
+      // A folder by a bare name, as a teacher who meant --class gives it.
+      {{"pupils"}, "star-matrix-check: pupils is a folder, not a program; to check the programs in it, give --class pupils\n"},
       {{"no-such-pupil-program"}, "star-matrix-check: there is no program no-such-pupil-program on the PATH\n"},
       {{"star-matrix-check-test-pupil"},
        "on the PATH; to start the file star-matrix-check-test-pupil in this folder, give ./star-matrix-check-test-pupil\n"},
-      {{folder.Path}, folder.Path.string() + " is a folder, not a program\n"},
+      {{folder.Path}, folder.Path.string() + " is a folder, not a program; to check the programs in it, give --class "},
       {{noProgram}, noProgram + " is no program that the system can start by itself: give its interpreter before it, "
                                 "as in star-matrix-check python3 " + noProgram + "\n"},
       {{unexecutable}, "as in star-matrix-check python3 " + unexecutable + "\n"},
@@ -376,6 +379,9 @@ TEST(StarMatrixCheckTest, AReportIsInCzechWhereTheLocaleAsksForCzech) {
       EXPECT_EQ(checked.Output.find(english), std::string::npos) << language.Locale << ": " << english;
     }
   }
+  // The system's words too: the signal that ended a program is named in Czech.
+  const TChecked crashed = Check({Pupil, "crash-on-word"}, "cs_CZ.UTF-8");
+  EXPECT_NE(crashed.Output.find("(přerušeno voláním abort)"), std::string::npos) << crashed.Output;
 }
 
 // A class: right pupils, faulty ones, one whose program never ends and one

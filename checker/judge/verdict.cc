@@ -345,7 +345,7 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
   }
   if (got.End == TEnd::Signalled) {
     differences.push_back(
-        Said("signal", Say("ended by signal %s (%s)", {Number(got.Code), SignalName(got.Code)})));
+        Said("signal", Say("ended by signal %s (%s)", {Number(got.Code), Word(SignalName(got.Code))})));
   } else if (got.Code != expected.Status && each.Judged == TJudged::Everything) {
     differences.push_back(
         Said("status", Say("exit status %s, not %s", {std::to_string(got.Code), std::to_string(expected.Status)})));

@@ -43,7 +43,9 @@ TFound FindProgram(const std::string& name) {
     if (IsRegular(file) && access(file.c_str(), X_OK) == 0) return {file, TStartFailure::None, true};
     start = end + 1;
   }
-  // A shell starts no file of the current folder by a bare name.
+  // A shell starts no file of the current folder by a bare name; a folder
+  // here by that name is what the teacher meant.
+  if (IsFolder(name)) return {name, TStartFailure::Folder};
   return {{}, IsRegular(name) ? TStartFailure::HereNotOnPath : TStartFailure::NotOnPath};
 }
 
