@@ -169,7 +169,10 @@ TEST(StarMatrixCheckTest, EachFaultFailsTheCasesThatShowIt) {
       {"traceback-on-word", {"a word is no number: asked again"},
        "\"ValueError: invalid literal for int() with base 10: 'abc'\\n\""},
       {"loops-at-end", {Before}, "did not end within 1 s"},
-      {"floods-at-end", {Before}, "wrote more than 1048576 bytes"},
+      // What it began with is shown, where star-matrix's output differs.
+      {"floods-at-end", {Before},
+       "wrote more than 1 MiB; it began:\n          expected \"Zadej rozmer matice: \"\n"
+       "          got      \"Zadej rozmer matice: Zadej rozmer matice: "},
   };
   for (const TFault& fault : faults) {
     std::vector<std::string> arguments = fault.Options;

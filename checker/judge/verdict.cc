@@ -314,7 +314,17 @@ std::vector<TDifference> Compare(const TCase& each, const TExpected& expected, c
     return differences;
   }
   if (got.End == TEnd::Flooded) {
-    differences.push_back(Said("size", Say("wrote more than %s bytes", {Number(comparison.Bytes)})));
+    // What it began with, beside what star-matrix writes.
+    TDifference difference = FirstDifference("output", expected.Output, got.Output).value_or(Said("size", ""));
+    difference.Kind = "size";
+    difference.Message = comparison.Bytes % (size_t{1} << 20) == 0
+                             ? Say("wrote more than %s MiB; it began:", {Number(comparison.Bytes >> 20)})
+                             : Say("wrote more than %s bytes; it began:", {Number(comparison.Bytes)});
+    if (difference.Line == 0) {
+      difference.Line = 1;
+      difference.Got = std::string(Lines(got.Output).empty() ? "" : Lines(got.Output).front());
+    }
+    differences.push_back(difference);
     return differences;
   }
   if (each.Judged == TJudged::PromptAndEnd) {

@@ -162,7 +162,7 @@ TEST(VerdictTest, HowARunEndedIsSaid) {
       {looping, "time", "did not end within 2.5 s: 1.0 s of processor time; an endless loop?", 0},
       {computing, "time", "did not end: it computed for 1 s of processor time, the most a case may; an endless loop?",
        0},
-      {flood, "size", "wrote more than 100 bytes", 0},
+      {flood, "size", "wrote more than 100 bytes; it began:", 1},
       {unwaited, "wait", "ended without waiting for the last Enter", 0},
       {unprompted, "prompt", "the screen did not show what comes before answer 1 within 2.5 s, so it was never typed",
        1},

@@ -136,6 +136,7 @@ std::string TextReport(const TPupilCheck& check, const TOptions& options, const 
   std::string text = Unconfined(confinement) +
                      Say("star-matrix-check %s on %s: %s", {STAR_MATRIX_VERSION, Printable(check.Pupil.Name), Comparison(options)}) +
                      "\n";
+  bool noted = false;
   for (const TResult& result : check.Results) {
     const bool ok = result.Differences.empty();
     text += Padded(ok ? marks.Passed : marks.Failed, marks.Width) + std::string(Word(result.Case->Name)) + "\n";
@@ -144,19 +145,22 @@ std::string TextReport(const TPupilCheck& check, const TOptions& options, const 
                                   ? std::string(Word("nothing: no answer was typed"))
                                   : Typed(result.Typed);
     text += under + Say("typed: %s", {typed}) + "\n";
-    bool output = false;
+    bool prompts = false;
     for (const TDifference& difference : result.Differences) {
       text += under + difference.Message + "\n";
       if (difference.Expected || difference.Got) {
         Side(text, marks.Width, expected, labelWidth, difference.Expected, difference, false);
         Side(text, marks.Width, got, labelWidth, difference.Got, difference, true);
       }
-      output = output || difference.Kind == "output" || difference.Kind == "prompt";
+      // The prompts' line, where what was typed would have ended them.
+      prompts = prompts || (difference.Kind == "output" && difference.Line == 1);
     }
-    // On a terminal the screen shows what was typed.
-    if (output && !result.Case->Input.empty() && result.Case->Where != TWhere::Terminal) {
+    // Once, where it explains the line shown; on a terminal the screen
+    // shows what was typed.
+    if (prompts && !noted && !result.Case->Input.empty() && result.Case->Where != TWhere::Terminal) {
       text += under + Say("(what is typed is not part of the output, so a prompt and what follows it share a line)") +
               "\n";
+      noted = true;
     }
   }
   for (const TSkip& skip : check.Skipped) {

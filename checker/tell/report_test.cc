@@ -87,6 +87,22 @@ TEST(ReportTest, AMarkerPointsAtTheColumnThatDiffers) {
   EXPECT_NE(text.find("\"Zadej rozměr matice: Tisk matice \\xFF\\r\\n\"\n"), std::string::npos) << text;
 }
 
+// The note that what is typed is not in the output stands once, under the
+// first difference on the prompts' line, which it explains.
+TEST(ReportTest, TheNoteOnTypedAnswersStandsOnceWhereItExplains) {
+  UseLanguage("en");
+  const std::string note = "(what is typed is not part of the output";
+  const std::string every = TextReport(CheckOf(EveryKindOfRun()), {}, {true, "", ""});
+  const size_t at = every.find(note);
+  ASSERT_NE(at, std::string::npos) << every;
+  EXPECT_EQ(every.find(note, at + 1), std::string::npos) << every;
+  EXPECT_LT(every.find("differs at line 1"), at) << every;
+  TOutcome star;
+  star.Output = "Zadej rozmer matice: Tisk matice\r\n" + std::string(299, '1') + "0\r\n";
+  const std::string below = TextReport(CheckOf({star}), {}, {true, "", ""});
+  EXPECT_EQ(below.find(note), std::string::npos) << below;
+}
+
 TEST(ReportTest, TypedAnswersShowEveryKey) {
   UseLanguage("en");
   EXPECT_EQ(Typed("4\n 5\r\n\x1a"), "4 [Enter]  [space]5[CR] [Enter]  [Ctrl+Z]");
