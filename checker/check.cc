@@ -19,7 +19,7 @@
 namespace {
 
 int Fails(const std::string& message, bool usage) {
-  const std::string text = "star-matrix-check: " + message + "\n" + (usage ? Usage : "");
+  const std::string text = "star-matrix-check: " + message + "\n" + std::string(usage ? Word(Usage) : "");
   static_cast<void>(WriteText(stderr, text));
   return 2;
 }
@@ -66,7 +66,7 @@ int CheckMain(int argc, const char* const* argv) {
   ChooseLanguage();
   for (int at = 1; at < argc && std::string_view(argv[at]) != "--"; ++at) {
     const std::string_view word = argv[at];
-    if (word == "--help") return WriteText(stdout, Usage) ? 0 : 2;
+    if (word == "--help") return WriteText(stdout, Word(Usage)) ? 0 : 2;
     if (word == "--version") return WriteText(stdout, "star-matrix-check " STAR_MATRIX_VERSION "\n") ? 0 : 2;
     if (!word.starts_with("-")) break;
   }

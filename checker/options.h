@@ -24,6 +24,8 @@ struct TOptions {
   std::string Reports;  // --reports: a folder for each pupil's report
 };
 
+// The command line's forms, in English: Word gives them in the report's
+// language, the options as they are.
 extern const char* const Usage;
 
 // The options that argv gives, or the reason they are wrong in error.

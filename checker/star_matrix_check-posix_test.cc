@@ -382,6 +382,9 @@ TEST(StarMatrixCheckTest, AReportIsInCzechWhereTheLocaleAsksForCzech) {
       EXPECT_EQ(checked.Output.find(english), std::string::npos) << language.Locale << ": " << english;
     }
   }
+  // The command line's forms too, the options as they are.
+  const TChecked help = Check({"--help"}, "cs_CZ.UTF-8");
+  EXPECT_TRUE(help.Output.starts_with("použití: star-matrix-check [--all] [--timeout SEKUNDY]")) << help.Output;
   // The system's words too: the signal that ended a program is named in Czech.
   const TChecked crashed = Check({Pupil, "crash-on-word"}, "cs_CZ.UTF-8");
   EXPECT_NE(crashed.Output.find("(přerušeno voláním abort)"), std::string::npos) << crashed.Output;
