@@ -154,6 +154,15 @@ void CompareText(std::string_view kind, std::string_view expected, std::string_v
   std::optional<TDifference> difference = FirstDifference(kind, expected, got);
   if (!difference) return;
   difference->Message = Say("%s differs at %s", {stream, Where(*difference)});
+  // A C program on Windows that writes "\r\n" in text mode, which turns
+  // its \n into CR LF itself.
+  if (kind == "output" && got.find("\r\r\n") != std::string_view::npos &&
+      expected.find("\r\r\n") == std::string_view::npos) {
+    difference->Message += Say(": its lines end in CR CR LF; in text mode the C library writes \\n as CR LF "
+                               "itself, so write \\n alone");
+    differences.push_back(*difference);
+    return;
+  }
   const auto [bare, ends] = BareLineEnds(got);
   // Only standard output's lines must end in CR LF.
   if (kind != "output" || bare == 0 || BareLineEnds(expected).first > 0) {

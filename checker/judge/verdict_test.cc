@@ -93,6 +93,18 @@ TEST(VerdictTest, LineEndsInLfAloneAreToldAndWhatStillDiffersBeyondThemToo) {
   }
 }
 
+// A C program on Windows that writes "\r\n" in text mode gets CR CR LF,
+// and is told why.
+TEST(VerdictTest, LinesEndingInCrCrLfSayWhy) {
+  std::string doubled = Star.Output;
+  for (size_t at = doubled.find("\r\n"); at != std::string::npos; at = doubled.find("\r\n", at + 3)) doubled.insert(at, "\r");
+  const std::vector<TDifference> differences = Compared(Exited(doubled), Piped);
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_EQ(differences[0].Message,
+            "standard output differs at line 1, column 34: its lines end in CR CR LF; in text mode the C library "
+            "writes \\n as CR LF itself, so write \\n alone");
+}
+
 TEST(VerdictTest, AnyLineEndsTakesLfAloneForCrLf) {
   EXPECT_TRUE(Compared(Exited("Zadej rozmer matice: Tisk matice\n  1  1  1\n  1  1  1\r\n"), Piped, Star, true).empty());
   const std::vector<TDifference> differences =
