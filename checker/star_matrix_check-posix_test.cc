@@ -365,9 +365,9 @@ TEST(StarMatrixCheckTest, AReportIsInCzechWhereTheLocaleAsksForCzech) {
         "          got      ...\"0  0  0  0  0  0  0  0  0  0  0\\n\"\n", "1 passed, 12 failed\n"},
        {}},
       {"cs_CZ.UTF-8",
-       {"CHYBA     99, největší hvězda\n", "          napsáno: 99 [Enter]  [Enter]\n",
-        "          standardní výstup se liší na řádku 1 ve sloupci 33: řádky končí samotným LF, ne CR LF\n",
-        "          i bez ohledu na konce řádků se standardní výstup liší na řádku 2 ve sloupci 297\n",
+       {"NEPROŠEL  99, největší hvězda\n", "          zadáno: 99 [Enter]  [Enter]\n",
+        "          standardní výstup se liší na řádku 1 ve sloupci 33: řádky končí samotným LF místo CR LF\n",
+        "          i když konce řádků pomineme, standardní výstup se liší na řádku 2 ve sloupci 297\n",
         "            je     ...\"0  0  0  0  0  0  0  0  0  0  0\\n\"\n", "prošlo: 1, neprošlo: 12\n"},
        {"FAILED", "differs", "expected", "typed", "passed"}},
   };

@@ -76,7 +76,7 @@ def main():
         (["no-such-pupil.exe"], "C", 2, "",
          ["star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"]),
         ([pupil, "no-anti-diagonal"], "cs_CZ.UTF-8", 1, "prošlo: 2, neprošlo: 11",
-         ["CHYBA     99, největší hvězda\n", "obrazovka se liší na řádku 4 ve sloupci 15\n"]),
+         ["NEPROŠEL  99, největší hvězda\n", "obrazovka se liší na řádku 4 ve sloupci 15\n"]),
         # A pupil's name without its program's ending; what is no program, left out.
         (["--class", folder], "C", 0, "pupils: 1 passed every case, 0 did not",
          ["adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",

@@ -44,7 +44,7 @@ TEST(WordsTest, EveryCzechTranslationTakesItsEnglishsValues) {
   };
   for (const TTranslation& each : Translations()) EXPECT_EQ(count(each.English), count(each.Translated)) << each.English;
   EXPECT_EQ(Say("the screen did not show what comes before answer %s within %s s, so it was never typed", {"2", "5"}),
-            "obrazovka do 5 s neukázala, co má být před odpovědí 2, a tak nebyla napsána");
+            "na obrazovce se do 5 s neobjevilo, co má předcházet 2. odpovědi, proto ji kontrola nezadala");
   UseLanguage("en");
 }
 
