@@ -74,7 +74,7 @@ def main():
          [f"FAILED  {TERMINAL}\n", "ended without waiting for the last Enter"]),
         (["cmd.exe", "/c", "echo", "4"], "C", 1, "0 passed, 13 failed", []),
         (["no-such-pupil.exe"], "C", 2, "",
-         ["star-matrix-check: no-such-pupil.exe cannot be started: File not found\n"]),
+         ["star-matrix-check: no-such-pupil.exe does not exist\n"]),
         ([pupil, "no-anti-diagonal"], "cs_CZ.UTF-8", 1, "prošlo: 2, neprošlo: 11",
          ["NEPROŠEL  99, největší hvězda\n", "obrazovka se liší na řádku 4 ve sloupci 15\n"]),
         # A pupil's name without its program's ending; what is no program, left out.
