@@ -23,7 +23,8 @@ endforeach()
 # doc/ beside it, so that its links resolve there too.  (Debian's tools find
 # a doc/ folder in /usr/share/doc/star-matrix/ a repeated path, so the
 # package has the README alone.)
-set(user_docs doc/behaviour.md doc/page.md doc/platforms.md doc/releasing.md doc/performance.md)
+set(user_docs doc/behaviour.md doc/confinement.md doc/page.md doc/platforms.md doc/releasing.md doc/performance.md
+              doc/teachers.md)
 set(page_files "")
 if(WIN32)
   # A folder to unpack anywhere: the programs, the README, and the manual
