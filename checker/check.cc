@@ -40,16 +40,15 @@ int CheckClass(const TOptions& options, const TConfinement& confinement) {
   const std::vector<TPupilCheck> checks = CheckPupils(found.Pupils, options);
   if (!options.Reports.empty()) {
     std::error_code failure;
-    std::filesystem::create_directories(options.Reports, failure);
+    std::filesystem::create_directories(PathOf(options.Reports), failure);
     for (const TPupilCheck& check : checks) {
-      const std::filesystem::path file =
-          std::filesystem::path(options.Reports) / (check.Pupil.Name + (options.Json ? ".json" : ".txt"));
+      const std::filesystem::path file = PathOf(options.Reports) / PathOf(check.Pupil.Name + (options.Json ? ".json" : ".txt"));
       const std::string report =
           options.Json ? JsonReport(check, options, confinement) : TextReport(check, options, confinement);
-      if (failure || !WriteFile(file, report)) return Fails(Say("%s cannot be written", {file.string()}), false);
+      if (failure || !WriteFile(file, report)) return Fails(Say("%s cannot be written", {TextOf(file)}), false);
     }
   }
-  if (!options.Csv.empty() && !WriteFile(options.Csv, ClassCsv(checks, options))) {
+  if (!options.Csv.empty() && !WriteFile(PathOf(options.Csv), ClassCsv(checks, options))) {
     return Fails(Say("%s cannot be written", {options.Csv}), false);
   }
   if (!WriteText(stdout, options.Json ? JsonClass(checks, found.LeftOut, options, confinement)
@@ -61,8 +60,14 @@ int CheckClass(const TOptions& options, const TConfinement& confinement) {
 
 }  // namespace
 
-int CheckMain(int argc, const char* const* argv) {
-  if (int status = 0; RunsCheckerPart(argc, argv, status)) return status;
+int CheckMain(int argc, const char* const* given) {
+  if (int status = 0; RunsCheckerPart(argc, given, status)) return status;
+  // Its words as UTF-8, as every name the checker shows is.
+  const std::vector<std::string> words = CommandLineWords(argc, given);
+  std::vector<const char*> pointers;
+  pointers.reserve(words.size());
+  for (const std::string& word : words) pointers.push_back(word.c_str());
+  const char* const* const argv = pointers.data();
   ChooseLanguage();
   for (int at = 1; at < argc && std::string_view(argv[at]) != "--"; ++at) {
     const std::string_view word = argv[at];

@@ -57,6 +57,9 @@ def main():
     checker, program, pupil, *launcher = sys.argv[1:]
     folder = tempfile.mkdtemp(prefix="star-matrix-check-wine-")
     shutil.copy(program, os.path.join(folder, "adamek.exe"))
+    # Names beyond the code page, which only the wide API starts.
+    for name in ("Horáková.exe", "Horáková Eva.exe"):
+        shutil.copy(program, os.path.join(folder, name))
     with open(os.path.join(folder, "notes.txt"), "w", encoding="ascii") as notes:
         notes.write("not a program\n")
     cases = [
@@ -78,9 +81,13 @@ def main():
         ([pupil, "no-anti-diagonal"], "cs_CZ.UTF-8", 1, "prošlo: 2, neprošlo: 11",
          ["NEPROŠEL  99, největší hvězda\n", "obrazovka se liší na řádku 4 ve sloupci 15\n"]),
         # A pupil's name without its program's ending; what is no program, left out.
-        (["--class", folder], "C", 0, "pupils: 1 passed every case, 0 did not",
-         ["adamek  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+        # Wine reads Linux's file names in the locale's character set.
+        (["--class", folder], "C.UTF-8", 0, "pupils: 3 passed every case, 0 did not",
+         ["adamek        +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+          "Horáková      +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
+          "Horáková Eva  +  +  +  +  +  +  +  +  +  +  +  +  +      13       0\n",
           "left out, and not counted:\n  notes.txt: a document, not a program\n"]),
+        ([os.path.join(folder, "Horáková Eva.exe")], "C.UTF-8", 0, "13 passed, 0 failed", ["Horáková Eva.exe: "]),
     ]
     failed = False
     for arguments, locale, status, last, said in cases:

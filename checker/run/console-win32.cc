@@ -9,6 +9,7 @@
 // input and screen and starts the program with them.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <bit>
@@ -135,6 +136,12 @@ bool HasPseudoConsoles() { return PseudoConsoles().Create != nullptr && PseudoCo
 
 bool RunsCheckerPart(int argc, const char* const* argv, int& status) {
   if (argc != 4 || argv[1] != PartArgument) return false;
+  // The program's command line as it was given, in the wide API's own
+  // text, whatever the code page.
+  int count = 0;
+  wchar_t** const words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::wstring line = words != nullptr && count == 4 ? words[3] : Wide(argv[3]);
+  if (words != nullptr) LocalFree(words);
   // Where to tell how many typed keys the program left unread; none of the
   // program's.
   auto* const report = std::bit_cast<HANDLE>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
@@ -142,15 +149,14 @@ bool RunsCheckerPart(int argc, const char* const* argv, int& status) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   const DWORD access = GENERIC_READ | GENERIC_WRITE;
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = CreateFileA("CONIN$", access, share, &inherited, OPEN_EXISTING, 0, nullptr);
   startup.hStdOutput = CreateFileA("CONOUT$", access, share, &inherited, OPEN_EXISTING, 0, nullptr);
   startup.hStdError = startup.hStdOutput;
-  std::string line = argv[3];
   PROCESS_INFORMATION process{};
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) == FALSE) {
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) == FALSE) {
     status = static_cast<int>(PartFailed | (GetLastError() & 0xFFFF));
     return true;
   }
@@ -201,8 +207,8 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
   InitializeProcThreadAttributeList(list, 1, 0, &size);
   UpdateProcThreadAttribute(list, 0, PseudoConsoleAttribute, console, sizeof console, nullptr, nullptr);
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
   // The part's report: its end alone is inherited, as no other run makes
   // handles inheritable meanwhile.
   inheriting.lock();
@@ -210,9 +216,9 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
   HANDLE report[2] = {};
   if (CreatePipe(&report[0], &report[1], &inherited, 0) == FALSE) std::abort();
   SetHandleInformation(report[0], HANDLE_FLAG_INHERIT, 0);
-  std::string part = Quoted(self) + " " + std::string(PartArgument) + " " +
-                     std::to_string(reinterpret_cast<uintptr_t>(report[1])) + " " + Quoted(line);
-  STARTUPINFOEXA startup{};
+  std::wstring part = Wide(Quoted(Utf8(self)) + " " + std::string(PartArgument) + " " +
+                          std::to_string(reinterpret_cast<uintptr_t>(report[1])) + " " + Quoted(line));
+  STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   // No handles of the checker's: the part opens the console's own.
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -231,7 +237,7 @@ TOutcome RunOnConsole(const std::string& line, const std::string& input, const s
     CloseHandle(keys[1]);
     CloseHandle(report[0]);
     CloseHandle(job);
-    return NotStarted(self, startError);
+    return NotStarted(Utf8(self), startError);
   }
   AssignProcessToJobObject(job, process.hProcess);
   ResumeThread(process.hThread);

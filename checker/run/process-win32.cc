@@ -63,11 +63,12 @@ std::string CommandLine(const std::vector<std::string>& command) {
 }
 
 std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
+  wchar_t* text = nullptr;
   const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  // In the user's language, as UTF-8 like every text the checker shows.
+  std::string message = length > 0 ? Utf8(std::wstring_view(text, length)) : "error " + std::to_string(error);
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
     message.pop_back();
@@ -105,11 +106,26 @@ HANDLE LowIntegrityToken() {
   return token;
 }
 
-BOOL StartLow(const char* file, char* line, BOOL inherit, DWORD flags, STARTUPINFOA* startup,
+BOOL StartLow(const wchar_t* file, wchar_t* line, BOOL inherit, DWORD flags, STARTUPINFOW* startup,
               PROCESS_INFORMATION* process) {
   void* const token = LowIntegrityToken();
-  if (token == nullptr) return CreateProcessA(file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
-  return CreateProcessAsUserA(token, file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
+  if (token == nullptr) return CreateProcessW(file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
+  return CreateProcessAsUserW(token, file, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, startup, process);
+}
+
+std::wstring Wide(std::string_view text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view text) {
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
+  return narrow;
 }
 
 HANDLE BoundedJob(const TLimits& limits) {
@@ -172,7 +188,7 @@ unsigned Processors() {
 TOutcome NotStarted(const std::string& program, DWORD error) {
   TOutcome outcome;
   outcome.End = TEnd::NotStarted;
-  const DWORD attributes = GetFileAttributesA(program.c_str());
+  const DWORD attributes = GetFileAttributesW(Wide(program).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     outcome.Failure = TStartFailure::Folder;
   } else if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH) {
@@ -270,14 +286,15 @@ TOutcome RunPupil(const std::vector<std::string>& command, TOwn /*own*/, TWhere 
 
   HANDLE job = BoundedJob(limits);
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in[0];
   startup.hStdOutput = out[1];
   startup.hStdError = err[1];
   PROCESS_INFORMATION process{};
-  const bool started = StartLow(nullptr, line.data(), TRUE, CREATE_SUSPENDED, &startup, &process) != FALSE;
+  std::wstring wide = Wide(line);
+  const bool started = StartLow(nullptr, wide.data(), TRUE, CREATE_SUSPENDED, &startup, &process) != FALSE;
   const DWORD startError = GetLastError();
   CloseHandle(in[0]);
   CloseHandle(out[1]);

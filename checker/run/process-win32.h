@@ -34,9 +34,12 @@ void TellProcessorTime(HANDLE job, const TLimits& limits, TOutcome& outcome);
 // Windows enforces integrity levels, they cannot write the user's files,
 // which are at medium.  None where it cannot be made.
 HANDLE LowIntegrityToken();
-// CreateProcessA's call, with that token where there is one.
-BOOL StartLow(const char* file, char* line, BOOL inherit, DWORD flags, STARTUPINFOA* startup,
+// CreateProcessW's call, with that token where there is one.
+BOOL StartLow(const wchar_t* file, wchar_t* line, BOOL inherit, DWORD flags, STARTUPINFOW* startup,
               PROCESS_INFORMATION* process);
+// UTF-8 text as Windows' wide API takes it, and back.
+std::wstring Wide(std::string_view text);
+std::string Utf8(std::wstring_view text);
 // The outcome of program that could not be started with error.
 TOutcome NotStarted(const std::string& program, DWORD error);
 

@@ -102,8 +102,8 @@ bool IsChecksReports(const fs::path& folder) {
   for (fs::directory_iterator each(folder, failure), end; !failure && each != end; each.increment(failure)) {
     const fs::path& file = each->path();
     const std::string head = Head(file, 512);
-    const bool report = (EndsWith(file.string(), ".txt") && head.find("star-matrix-check ") != std::string::npos) ||
-                        (EndsWith(file.string(), ".json") && head.find("\"cases_checked\"") != std::string::npos);
+    const bool report = (EndsWith(TextOf(file), ".txt") && head.find("star-matrix-check ") != std::string::npos) ||
+                        (EndsWith(TextOf(file), ".json") && head.find("\"cases_checked\"") != std::string::npos);
     if (!report) return false;
     ++reports;
   }
@@ -115,7 +115,7 @@ bool IsChecksReports(const fs::path& folder) {
 // start.
 std::string NotAPupil(const fs::directory_entry& entry) {
   std::error_code failure;
-  const std::string name = entry.path().filename().string();
+  const std::string name = TextOf(entry.path().filename());
   if (entry.is_directory(failure)) {
     return IsChecksReports(entry.path()) ? Say("the reports of an earlier check")
                                          : Say("a folder (--pupil-folders checks each sub-folder as a pupil)");
@@ -125,7 +125,7 @@ std::string NotAPupil(const fs::directory_entry& entry) {
   if (EndsWith(name, ".csv") && IsChecksCsv(entry.path())) return Say("the CSV of an earlier check");
   if (EndsWithAny(name, Sources)) return Say("a source file: check the program built from it");
   if (EndsWithAny(name, Documents)) return Say("a document, not a program");
-  if (CommandOf(entry.path().string()).empty()) {
+  if (CommandOf(TextOf(entry.path())).empty()) {
     return Say("no program: it is not executable, and neither a #! line nor its ending names its interpreter");
   }
   return "";
@@ -136,7 +136,7 @@ std::string NotAPupil(const fs::directory_entry& entry) {
 bool Entries(const fs::path& folder, const std::vector<fs::path>& leave, std::vector<fs::directory_entry>& entries,
              std::error_code& failure) {
   for (fs::directory_iterator each(folder, failure), end; !failure && each != end; each.increment(failure)) {
-    if (each->path().filename().string().starts_with(".")) continue;
+    if (TextOf(each->path().filename()).starts_with(".")) continue;
     std::error_code unknown;
     if (std::find(leave.begin(), leave.end(), fs::weakly_canonical(each->path(), unknown)) != leave.end()) continue;
     entries.push_back(*each);
@@ -159,11 +159,11 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
   std::error_code failure;
   std::vector<fs::path> left;
   for (const std::string& path : leave) {
-    const fs::path canonical = fs::weakly_canonical(path, failure);
+    const fs::path canonical = fs::weakly_canonical(PathOf(path), failure);
     if (!failure) left.push_back(canonical);
   }
   std::vector<fs::directory_entry> entries;
-  if (!Entries(folder, left, entries, failure)) {
+  if (!Entries(PathOf(folder), left, entries, failure)) {
     error = Say("the folder %s cannot be read: %s", {Printable(folder), failure.message()});
     return false;
   }
@@ -173,7 +173,7 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
   };
   std::vector<TFound> pupils;
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = TextOf(entry.path().filename());
     std::string why = NotAPupil(entry);
     if (folders && entry.is_directory(failure) && !IsChecksReports(entry.path())) {
       // A pupil who hands in a folder: the one program in it.
@@ -181,11 +181,11 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
       std::vector<std::string> programs;
       if (Entries(entry.path(), {}, inside, failure)) {
         for (const fs::directory_entry& each : inside) {
-          if (NotAPupil(each).empty()) programs.push_back(each.path().filename().string());
+          if (NotAPupil(each).empty()) programs.push_back(TextOf(each.path().filename()));
         }
       }
       if (programs.size() == 1) {
-        TPupil pupil{name, CommandOf((entry.path() / programs.front()).string()), {}, TOwn::Folder};
+        TPupil pupil{name, CommandOf(TextOf(entry.path() / PathOf(programs.front()))), {}, TOwn::Folder};
         pupils.push_back({name, pupil});
         continue;
       }
@@ -197,7 +197,7 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
       continue;
     }
     // The pupil's file alone: its folder is the class's.
-    TPupil pupil{NameOf(name), CommandOf(entry.path().string()), {}, TOwn::File};
+    TPupil pupil{NameOf(name), CommandOf(TextOf(entry.path())), {}, TOwn::File};
     pupils.push_back({name, pupil});
   }
   // Two that would share a name keep their endings.

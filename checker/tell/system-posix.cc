@@ -42,3 +42,5 @@ bool OtherSystemsProgram(const std::string& file) {
   for (const char c : file.substr(file.size() > 4 ? file.size() - 4 : 0)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower == ".exe" || lower == ".com" || lower == ".bat" || lower == ".cmd" || lower == ".msi";
 }
+
+std::vector<std::string> CommandLineWords(int argc, const char* const* argv) { return {argv, argv + argc}; }

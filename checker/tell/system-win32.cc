@@ -6,6 +6,7 @@
 // code page, and programs told by their file's kind.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <io.h>
 
@@ -53,3 +54,21 @@ const std::vector<std::string_view>& ProgramEndings() {
 
 // Windows tells no other system's program by its name.
 bool OtherSystemsProgram(const std::string& /*file*/) { return false; }
+
+std::vector<std::string> CommandLineWords(int argc, const char* const* argv) {
+  int count = 0;
+  wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    if (wide != nullptr) LocalFree(wide);
+    return {argv, argv + argc};
+  }
+  std::vector<std::string> words;
+  for (int at = 0; at < count; ++at) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide[at], -1, nullptr, 0, nullptr, nullptr);
+    std::string word(static_cast<size_t>(length > 0 ? length - 1 : 0), '\0');
+    if (length > 1) WideCharToMultiByte(CP_UTF8, 0, wide[at], -1, word.data(), length, nullptr, nullptr);
+    words.push_back(std::move(word));
+  }
+  LocalFree(wide);
+  return words;
+}

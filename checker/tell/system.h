@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,3 +34,16 @@ const std::vector<std::string_view>& ProgramEndings();
 // Whether file is a program for another system, which this one does not
 // start (a Windows program on Linux).
 bool OtherSystemsProgram(const std::string& file);
+
+// The checker's command line as UTF-8 words, whatever the system's code
+// page: on Windows from its wide command line, elsewhere argv itself.
+std::vector<std::string> CommandLineWords(int argc, const char* const* argv);
+
+// A path from its UTF-8 text, and back, whatever the system's code page.
+inline std::filesystem::path PathOf(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string TextOf(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
