@@ -72,14 +72,23 @@ std::string Base64(std::string_view bytes) {
 
 // A field, and where its text is no UTF-8, the same name with _base64
 // after it: the exact bytes.
+// "name": , appended a piece at a time: g++ 12 takes a literal joined to
+// a temporary string for an overlapping copy (-Wrestrict).
+std::string Key(std::string_view name) {
+  std::string key = "\"";
+  key += name;
+  key += "\": ";
+  return key;
+}
+
 std::string Field(std::string_view name, std::string_view text) {
-  std::string field = "\"" + std::string(name) + "\": " + Json(text);
-  if (!IsUtf8(text)) field += ", \"" + std::string(name) + "_base64\": " + Base64(text);
+  std::string field = Key(name) + Json(text);
+  if (!IsUtf8(text)) field += ", " + Key(std::string(name) + "_base64") + Base64(text);
   return field;
 }
 
 std::string OptionalField(std::string_view name, const std::optional<std::string>& text) {
-  return text ? Field(name, *text) : "\"" + std::string(name) + "\": null";
+  return text ? Field(name, *text) : Key(name) + "null";
 }
 
 std::string Settings(const TOptions& options, const TConfinement& confinement) {
@@ -113,8 +122,11 @@ std::string Fields(const TPupilCheck& check, const std::string& indent) {
   std::string exact = "[";
   bool utf8 = true;
   for (size_t at = 0; at < check.Pupil.Command.size(); ++at) {
-    json += (at == 0 ? "" : ", ") + Json(check.Pupil.Command[at]);
-    exact += (at == 0 ? "" : ", ") + Base64(check.Pupil.Command[at]);
+    // A piece at a time, as Key's.
+    json += at == 0 ? "" : ", ";
+    json += Json(check.Pupil.Command[at]);
+    exact += at == 0 ? "" : ", ";
+    exact += Base64(check.Pupil.Command[at]);
     utf8 = utf8 && IsUtf8(check.Pupil.Command[at]);
   }
   json += "]";
