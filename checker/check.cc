@@ -3,6 +3,7 @@
 
 #include "checker/check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -64,9 +65,8 @@ int CheckMain(int argc, const char* const* given) {
   if (int status = 0; RunsCheckerPart(argc, given, status)) return status;
   // Its words as UTF-8, as every name the checker shows is.
   const std::vector<std::string> words = CommandLineWords(argc, given);
-  std::vector<const char*> pointers;
-  pointers.reserve(words.size());
-  for (const std::string& word : words) pointers.push_back(word.c_str());
+  std::vector<const char*> pointers(words.size());
+  std::transform(words.begin(), words.end(), pointers.begin(), [](const std::string& word) { return word.c_str(); });
   const char* const* const argv = pointers.data();
   ChooseLanguage();
   for (int at = 1; at < argc && std::string_view(argv[at]) != "--"; ++at) {

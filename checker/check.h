@@ -8,5 +8,5 @@
 // The whole command: prints the report, returns the exit status (0 every
 // case of every pupil passed, 1 one differs or a class's program cannot be
 // started, 2 the arguments are wrong, the program cannot be started, or a
-// report cannot be written).
-int CheckMain(int argc, const char* const* argv);
+// report cannot be written).  given is main's argv, in the system's code page.
+int CheckMain(int argc, const char* const* given);

@@ -138,9 +138,9 @@ bool RunsCheckerPart(int argc, const char* const* argv, int& status) {
   if (argc != 4 || argv[1] != PartArgument) return false;
   // The program's command line as it was given, in the wide API's own
   // text, whatever the code page.
-  int count = 0;
-  wchar_t** const words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::wstring line = words != nullptr && count == 4 ? words[3] : Wide(argv[3]);
+  int given = 0;
+  wchar_t** const words = CommandLineToArgvW(GetCommandLineW(), &given);
+  std::wstring line = words != nullptr && given == 4 ? words[3] : Wide(argv[3]);
   if (words != nullptr) LocalFree(words);
   // Where to tell how many typed keys the program left unread; none of the
   // program's.

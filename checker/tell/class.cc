@@ -146,10 +146,10 @@ bool Entries(const fs::path& folder, const std::vector<fs::path>& leave, std::ve
 
 // A pupil's name: the file's without the ending that chose its program.
 std::string NameOf(const std::string& file) {
-  for (const std::string_view ending : ProgramEndings()) {
-    if (EndsWith(file, ending)) return file.substr(0, file.size() - ending.size());
-  }
-  return file;
+  const auto& endings = ProgramEndings();
+  const auto ending =
+      std::find_if(endings.begin(), endings.end(), [&](std::string_view each) { return EndsWith(file, each); });
+  return ending == endings.end() ? file : file.substr(0, file.size() - ending->size());
 }
 
 }  // namespace
@@ -206,8 +206,9 @@ bool FindPupils(const std::string& folder, const std::vector<std::string>& leave
                                       [&](const TFound& other) { return NameOf(other.File) == NameOf(each.File); });
     if (shared > 1) each.Pupil.Name = each.File;
   }
-  std::vector<std::pair<std::string, TPupil>> sorted;
-  for (TFound& each : pupils) sorted.emplace_back(SortKey(each.Pupil.Name), std::move(each.Pupil));
+  std::vector<std::pair<std::string, TPupil>> sorted(pupils.size());
+  std::transform(pupils.begin(), pupils.end(), sorted.begin(),
+                 [](TFound& each) { return std::pair{SortKey(each.Pupil.Name), std::move(each.Pupil)}; });
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [key, pupil] : sorted) found.Pupils.push_back(std::move(pupil));
   std::sort(found.LeftOut.begin(), found.LeftOut.end(),
