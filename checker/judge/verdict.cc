@@ -232,6 +232,18 @@ void Escape(std::string& result, unsigned char byte) {
   result += escaped;
 }
 
+// Appends the character at text[at], beyond ASCII: a letter as it is,
+// else its first byte escaped; returns where the next one begins.
+size_t AppendBeyondAscii(std::string& result, std::string_view text, size_t at) {
+  const size_t length = LetterAt(text, at);
+  if (length == 0) {
+    Escape(result, static_cast<unsigned char>(text[at]));
+    return at + 1;
+  }
+  result.append(text.substr(at, length));
+  return at + length;
+}
+
 }  // namespace
 
 std::string Visible(std::string_view text) {
@@ -240,14 +252,10 @@ std::string Visible(std::string_view text) {
     const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
-      const size_t length = LetterAt(text, at);
-      if (length > 0) {
-        result.append(text.substr(at, length));
-        at += length;
-        continue;
-      }
-      Escape(result, byte);
-    } else if (c == '\r') {
+      at = AppendBeyondAscii(result, text, at);
+      continue;
+    }
+    if (c == '\r') {
       result += "\\r";
     } else if (c == '\n') {
       result += "\\n";
@@ -270,16 +278,12 @@ std::string Printable(std::string_view text) {
   std::string result;
   for (size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      at = AppendBeyondAscii(result, text, at);
+      continue;
+    }
     if (byte == '\\') {
       result += "\\\\";
-    } else if (byte >= 0x80) {
-      const size_t length = LetterAt(text, at);
-      if (length > 0) {
-        result.append(text.substr(at, length));
-        at += length;
-        continue;
-      }
-      Escape(result, byte);
     } else if (byte < 0x20 || byte == 0x7f) {
       Escape(result, byte);
     } else {
